@@ -1,0 +1,220 @@
+#include "engine/app.h"
+
+#include <SDL_image.h>
+
+#include <string>
+
+#include "engine/font_library.h"
+#include "engine/log.h"
+#include "engine/pointer.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/task.h"
+#include "engine/tween.h"
+
+namespace eng {
+namespace {
+constexpr float kFixedStep = 0.02f;
+}
+
+App::App(AppConfig config) : config_(std::move(config)) {
+  if (config_.fixed_step > 0) clock_ = Clock::Fixed(config_.fixed_step);
+  if (config_.headless) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (!SDL_getenv("SDL_AUDIODRIVER")) SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    LogError(std::string("SDL start-up failed: ") + SDL_GetError());
+    return;
+  }
+  IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+  if (config_.headless) {
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config_.width, config_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (canvas_) sdl_renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+  } else {
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               config_.width, config_.height, flags);
+    if (window_) {
+      Uint32 rflags = SDL_RENDERER_ACCELERATED | (config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+      sdl_renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+      if (!sdl_renderer_) sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+  }
+  if (!sdl_renderer_) {
+    LogError(std::string("no renderer: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(sdl_renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  fonts_ = std::make_unique<FontLibrary>();
+  scene_ = std::make_unique<Scene>(Vec2{static_cast<float>(config_.width), static_cast<float>(config_.height)});
+  Scene::SetActive(scene_.get());
+  input_ = std::make_unique<Input>(scene_->root());
+  renderer_ = std::make_unique<Renderer>(sdl_renderer_);
+  tweens_ = std::make_unique<TweenManager>();
+  TweenManager::SetCurrent(tweens_.get());
+  tasks_ = std::make_unique<TaskRunner>();
+  TaskRunner::SetCurrent(tasks_.get());
+  SyncScreenSize();
+  ok_ = true;
+}
+
+App::~App() {
+  if (scene_ && ok_) scene_->BroadcastQuit();
+  for (auto& hook : frame_end_hooks_) hook();
+  frame_end_hooks_.clear();
+  if (TaskRunner::Current() == tasks_.get()) TaskRunner::SetCurrent(nullptr);
+  tasks_.reset();
+  if (tweens_) tweens_->KillAll();
+  if (TweenManager::Current() == tweens_.get()) TweenManager::SetCurrent(nullptr);
+  input_.reset();
+  if (Scene::Active() == scene_.get()) Scene::SetActive(nullptr);
+  scene_.reset();
+  tweens_.reset();
+  renderer_.reset();
+  fonts_.reset();
+  if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
+  if (canvas_) SDL_FreeSurface(canvas_);
+  if (window_) SDL_DestroyWindow(window_);
+  IMG_Quit();
+  SDL_Quit();
+}
+
+Vec2 App::ScreenSize() const {
+  int w = config_.width, h = config_.height;
+  if (sdl_renderer_) SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void App::SyncScreenSize() {
+  const Vec2 size = ScreenSize();
+  if (!(scene_->screen_size() == size)) scene_->SetScreenSize(size);
+}
+
+Vec2 App::PointerPixels(int x, int y) const {
+  if (!window_) return {static_cast<float>(x), static_cast<float>(y)};
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Vec2 out = ScreenSize();
+  return {x * out.x / std::max(ww, 1), y * out.y / std::max(wh, 1)};
+}
+
+Vec2 App::ScreenToScene(Vec2 pixels) const {
+  const Vec2 size = ScreenSize();
+  return {pixels.x - size.x * 0.5f, size.y * 0.5f - pixels.y};
+}
+
+void App::SetFullscreen(bool on) {
+  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool App::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+void App::SetBackground(bool background) {
+  if (background_ == background) return;
+  background_ = background;
+  if (background) input_->Cancel();
+  scene_->BroadcastPause(background);
+}
+
+void App::HandleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: SetBackground(true); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED: SetBackground(false); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: SyncScreenSize(); break;
+    case SDL_WINDOWEVENT_EXPOSED: scene_->Touch(); break;
+    default: break;
+  }
+}
+
+void App::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: quit_ = true; break;
+    case SDL_APP_WILLENTERBACKGROUND: SetBackground(true); break;
+    case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(e.window); break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        const Vec2 px = PointerPixels(e.button.x, e.button.y);
+        input_->PointerDown(ScreenToScene(px), px);
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      const Vec2 px = PointerPixels(e.motion.x, e.motion.y);
+      input_->PointerMove(ScreenToScene(px), px);
+      break;
+    }
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        const Vec2 px = PointerPixels(e.button.x, e.button.y);
+        input_->PointerUp(ScreenToScene(px), px);
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+        if (!e.key.repeat) input_->BackKey();
+      } else if (on_key) {
+        on_key(e.key);
+      }
+      break;
+    default: break;
+  }
+  if (on_event) on_event(e);
+}
+
+void App::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void App::Frame() {
+  const uint64_t start = SDL_GetPerformanceCounter();
+  const float dt = clock_.Tick();
+  input_->BeginFrame();
+  PollEvents();
+  fixed_accumulator_ += dt;
+  int fixedSteps = 0;
+  while (fixed_accumulator_ >= kFixedStep && fixedSteps < 5) {
+    scene_->RunFixedUpdate(kFixedStep);
+    fixed_accumulator_ -= kFixedStep;
+    ++fixedSteps;
+  }
+  if (fixedSteps == 5) fixed_accumulator_ = 0;
+  scene_->RunUpdate(dt);
+  tasks_->Update(dt);
+  tweens_->Update(dt);
+  scene_->RunLateUpdate(dt);
+  for (auto& hook : frame_end_hooks_) hook();
+  scene_->FlushDestroyed();
+  if (renderer_->Render(*scene_)) SDL_RenderPresent(sdl_renderer_);
+  LimitFrameRate(start);
+}
+
+void App::LimitFrameRate(uint64_t frameStart) {
+  if (clock_.fixed() && config_.headless) return;
+  const int fps = background_ ? 1 : std::max(config_.target_fps, 1);
+  const double budget = 1.0 / fps;
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  const double spent = (SDL_GetPerformanceCounter() - frameStart) / freq;
+  if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+}
+
+void App::Run(std::optional<long> frames) {
+  for (long n = 0; !quit_ && (!frames || n < *frames); ++n) Frame();
+}
+
+bool App::Screenshot(const std::filesystem::path& file) {
+  renderer_->Render(*scene_, true);
+  const bool ok = renderer_->SavePng(file);
+  SDL_RenderPresent(sdl_renderer_);
+  return ok;
+}
+
+}  // namespace eng

@@ -1,0 +1,111 @@
+#pragma once
+// The app and its frame loop: SDL start-up, the window (or, headless, an off-screen software
+// canvas), the scene with its three passes, input, tweens, tasks, background and foreground,
+// quit, the back key, the frame-rate limit and screenshots. One App per process run.
+#include <SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/math.h"
+
+namespace eng {
+
+class FontLibrary;
+class Input;
+class Renderer;
+class Scene;
+class TaskRunner;
+class TweenManager;
+
+struct AppConfig {
+  std::string title = "Marrowfin";
+  int width = 540, height = 960;   // window points (headless: pixels)
+  bool headless = false;           // dummy video driver, software renderer, no window
+  float fixed_step = 0;            // > 0: every frame lasts exactly this long
+  int target_fps = 60;
+  bool vsync = true;
+};
+
+class App {
+ public:
+  // Starts SDL and opens the window or the off-screen canvas; on failure ok() is false and the
+  // reason is logged.
+  explicit App(AppConfig config);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  bool ok() const { return ok_; }
+  Scene& scene() { return *scene_; }
+  Input& input() { return *input_; }
+  Renderer& renderer() { return *renderer_; }
+  TweenManager& tweens() { return *tweens_; }
+  TaskRunner& tasks() { return *tasks_; }
+  Clock& clock() { return clock_; }
+  SDL_Renderer* sdl_renderer() const { return sdl_renderer_; }
+  SDL_Window* window() const { return window_; }
+  const AppConfig& config() const { return config_; }
+
+  // Screen size in pixels (high-DPI aware).
+  Vec2 ScreenSize() const;
+  bool in_background() const { return background_; }
+  bool quit_requested() const { return quit_; }
+  void Quit() { quit_ = true; }
+  // Frames per second the loop aims at; the loop drops to 1 while in the background.
+  void SetTargetFrameRate(int fps) { config_.target_fps = fps; }
+  int target_frame_rate() const { return config_.target_fps; }
+  void SetFullscreen(bool on);
+  bool fullscreen() const;
+
+  // Runs one frame: events, passes, tasks, tweens, end-of-frame hooks, deferred destruction, and
+  // drawing when the picture changed.
+  void Frame();
+  // Runs frames until quit (or `frames` frames when given).
+  void Run(std::optional<long> frames = std::nullopt);
+  // Draws the current scene and writes it as PNG.
+  bool Screenshot(const std::filesystem::path& file);
+  // Simulates the app going to the background (true) or back (false).
+  void SetBackground(bool background);
+
+  // Called at the end of every frame, after the passes (the preference store's write goes here).
+  void AddFrameEndHook(std::function<void()> hook) { frame_end_hooks_.push_back(std::move(hook)); }
+  // Keys other than the back key, and other raw SDL events the game wants (file drops).
+  std::function<void(const SDL_KeyboardEvent&)> on_key;
+  std::function<void(const SDL_Event&)> on_event;
+
+  // Window pixels (y down) to scene space (y up, origin at the centre).
+  Vec2 ScreenToScene(Vec2 pixels) const;
+
+ private:
+  void PollEvents();
+  void HandleEvent(const SDL_Event& e);
+  void HandleWindowEvent(const SDL_WindowEvent& e);
+  void SyncScreenSize();
+  void LimitFrameRate(uint64_t frameStart);
+  Vec2 PointerPixels(int x, int y) const;
+
+  AppConfig config_;
+  bool ok_ = false;
+  bool quit_ = false;
+  bool background_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* canvas_ = nullptr;  // headless target
+  SDL_Renderer* sdl_renderer_ = nullptr;
+  Clock clock_;
+  float fixed_accumulator_ = 0;
+  std::unique_ptr<FontLibrary> fonts_;
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<TweenManager> tweens_;
+  std::unique_ptr<TaskRunner> tasks_;
+  std::vector<std::function<void()>> frame_end_hooks_;
+};
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#include "engine/log.h"
+
+#include <SDL.h>
+
+#include <mutex>
+#include <set>
+
+namespace eng {
+namespace {
+LogCapture* g_capture = nullptr;
+std::mutex g_mutex;
+
+SDL_LogPriority PriorityOf(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return SDL_LOG_PRIORITY_DEBUG;
+    case LogLevel::Info: return SDL_LOG_PRIORITY_INFO;
+    case LogLevel::Warn: return SDL_LOG_PRIORITY_WARN;
+    case LogLevel::Error: return SDL_LOG_PRIORITY_ERROR;
+  }
+  return SDL_LOG_PRIORITY_INFO;
+}
+}  // namespace
+
+void Log(LogLevel level, std::string_view message) {
+  const std::string text(message);
+  SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, PriorityOf(level), "%s", text.c_str());
+  std::lock_guard lock(g_mutex);
+  if (g_capture) g_capture->lines_.push_back(text);
+}
+
+void LogOnce(LogLevel level, std::string_view key, std::string_view message) {
+  static std::set<std::string, std::less<>> seen;
+  {
+    std::lock_guard lock(g_mutex);
+    if (!seen.emplace(key).second) return;
+  }
+  Log(level, message);
+}
+
+LogCapture::LogCapture() {
+  std::lock_guard lock(g_mutex);
+  previous_ = g_capture;
+  g_capture = this;
+}
+
+LogCapture::~LogCapture() {
+  std::lock_guard lock(g_mutex);
+  g_capture = previous_;
+}
+
+bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+
+size_t LogCapture::Count(std::string_view fragment) const {
+  size_t n = 0;
+  for (const auto& l : lines_)
+    if (l.find(fragment) != std::string::npos) ++n;
+  return n;
+}
+
+}  // namespace eng

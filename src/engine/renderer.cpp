@@ -1,0 +1,179 @@
+#include "engine/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+
+#include "engine/canvas_group.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/scene.h"
+#include "engine/text.h"
+
+namespace eng {
+namespace {
+
+SDL_Color ToSdl(Color c) {
+  auto ch = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+}  // namespace
+
+bool Renderer::Render(Scene& scene, bool force) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+  if (!force && scene.revision() == drawn_revision_ && size == drawn_size_) return false;
+  drawn_revision_ = scene.revision();
+  drawn_size_ = size;
+  half_ = {size.x * 0.5f, size.y * 0.5f};
+  quads_ = 0;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  const SDL_Color cc = ToSdl(clear_color);
+  SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
+  SDL_RenderClear(renderer_);
+  DrawNode(scene.root(), Context{});
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  std::erase_if(text_textures_, [](const auto& kv) { return !kv.second.owner.Alive(); });
+  ++frames_drawn_;
+  return true;
+}
+
+void Renderer::DrawNode(Node& node, const Context& parent) {
+  if (!node.active_self() || node.destroyed()) return;
+  Context ctx = parent;
+  ctx.transform = parent.transform * node.LocalAffine();
+  if (const auto* group = node.GetComponent<CanvasGroup>()) ctx.alpha *= group->alpha();
+  if (ctx.alpha <= 0.0f) return;
+  if (node.GetComponent<Image>()) DrawImage(node, ctx);
+  if (auto* text = node.GetComponent<Text>()) DrawText(node, *text, ctx);
+  DrawParticles(node, ctx);
+  for (size_t i = 0; i < node.ChildCount(); ++i) DrawNode(*node.Child(i), ctx);
+}
+
+void Renderer::SetClip(const Context& ctx) {
+  SDL_RenderSetClipRect(renderer_, ctx.clipped ? &ctx.clip : nullptr);
+}
+
+void Renderer::Quad(SDL_Texture* tex, int texW, int texH, SDL_Rect src, const Affine& m, Rect local, Color c) {
+  const std::array<Vec2, 4> corners{Vec2{local.x, local.y + local.h}, Vec2{local.x + local.w, local.y + local.h},
+                                    Vec2{local.x + local.w, local.y}, Vec2{local.x, local.y}};
+  const float u0 = texW ? static_cast<float>(src.x) / texW : 0, v0 = texH ? static_cast<float>(src.y) / texH : 0;
+  const float u1 = texW ? static_cast<float>(src.x + src.w) / texW : 1,
+              v1 = texH ? static_cast<float>(src.y + src.h) / texH : 1;
+  const std::array<SDL_FPoint, 4> uv{SDL_FPoint{u0, v0}, SDL_FPoint{u1, v0}, SDL_FPoint{u1, v1}, SDL_FPoint{u0, v1}};
+  const SDL_Color col = ToSdl(c);
+  std::array<SDL_Vertex, 4> v{};
+  for (size_t i = 0; i < 4; ++i) {
+    const Vec2 s = ToScreen(m.Apply(corners[i]));
+    v[i].position = {s.x, s.y};
+    v[i].color = col;
+    v[i].tex_coord = uv[i];
+  }
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, tex, v.data(), 4, kIndices, 6);
+  ++quads_;
+}
+
+void Renderer::DrawImage(Node& node, const Context& ctx) {
+  const auto* image = node.GetComponent<Image>();
+  Color c = image->color();
+  c.a *= ctx.alpha;
+  if (c.a <= 0.0f) return;
+  Rect r = node.LocalRect();
+  SetClip(ctx);
+  const auto& sprite = image->sprite();
+  if (!sprite || !sprite->texture) {
+    Quad(nullptr, 0, 0, {}, ctx.transform, r, c);
+    return;
+  }
+  SDL_Texture* tex = sprite->texture->get();
+  const int tw = sprite->texture->width(), th = sprite->texture->height();
+  const SDL_Rect sr = sprite->rect;
+  if (image->preserve_aspect() && sr.w > 0 && sr.h > 0) {
+    const float aspect = static_cast<float>(sr.w) / sr.h;
+    if (r.w / std::max(r.h, 1e-6f) > aspect) {
+      const float w = r.h * aspect;
+      r = {r.x + (r.w - w) * 0.5f, r.y, w, r.h};
+    } else {
+      const float h = r.w / aspect;
+      r = {r.x, r.y + (r.h - h) * 0.5f, r.w, h};
+    }
+  }
+  if (!sprite->HasBorder()) {
+    Quad(tex, tw, th, sr, ctx.transform, r, c);
+    return;
+  }
+  // Nine-slice: corners keep their pixel size (shrunk when the rectangle is smaller).
+  const float bl = sprite->border[0], bb = sprite->border[1], br = sprite->border[2], bt = sprite->border[3];
+  const float kx = std::min(1.0f, r.w / std::max(bl + br, 1e-6f)), ky = std::min(1.0f, r.h / std::max(bb + bt, 1e-6f));
+  const float xs[4] = {r.x, r.x + bl * kx, r.x + r.w - br * kx, r.x + r.w};
+  const float ys[4] = {r.y + r.h, r.y + r.h - bt * ky, r.y + bb * ky, r.y};  // top to bottom
+  const int us[4] = {sr.x, sr.x + static_cast<int>(bl), sr.x + sr.w - static_cast<int>(br), sr.x + sr.w};
+  const int vs[4] = {sr.y, sr.y + static_cast<int>(bt), sr.y + sr.h - static_cast<int>(bb), sr.y + sr.h};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      const Rect cell{xs[col], ys[row + 1], xs[col + 1] - xs[col], ys[row] - ys[row + 1]};
+      const SDL_Rect src{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+      if (cell.w <= 0 || cell.h <= 0 || src.w <= 0 || src.h <= 0) continue;
+      Quad(tex, tw, th, src, ctx.transform, cell, c);
+    }
+}
+
+std::shared_ptr<Texture> Renderer::TextureFor(Text& text) {
+  auto& entry = text_textures_[&text];
+  if (entry.texture && entry.revision == text.revision() && entry.owner.Alive()) return entry.texture;
+  SDL_Surface* surface = text.Surface();
+  entry.owner = &text;
+  entry.revision = text.revision();
+  entry.texture.reset();
+  if (!surface) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (!tex) {
+    LogError(std::string("text texture failed: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  entry.texture = std::make_shared<Texture>(tex, surface->w, surface->h);
+  return entry.texture;
+}
+
+void Renderer::DrawText(Node& node, Text& text, const Context& ctx) {
+  auto tex = TextureFor(text);
+  if (!tex) return;
+  const Rect r = node.LocalRect();
+  const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
+  float x = r.x, y = r.y;
+  switch (text.align()) {
+    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: x = r.x; break;
+    case TextAlign::Top: case TextAlign::Center: case TextAlign::Bottom: x = r.x + (r.w - w) * 0.5f; break;
+    default: x = r.x + r.w - w; break;
+  }
+  switch (text.align()) {
+    case TextAlign::TopLeft: case TextAlign::Top: case TextAlign::TopRight: y = r.y + r.h - h; break;
+    case TextAlign::Left: case TextAlign::Center: case TextAlign::Right: y = r.y + (r.h - h) * 0.5f; break;
+    default: y = r.y; break;
+  }
+  SetClip(ctx);
+  Quad(tex->get(), tex->width(), tex->height(), {0, 0, tex->width(), tex->height()}, ctx.transform,
+       Rect{std::round(x), std::round(y), w, h}, Color{1, 1, 1, ctx.alpha});
+}
+
+void Renderer::DrawParticles(Node&, const Context&) {}
+
+bool Renderer::SavePng(const std::filesystem::path& file) const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) return false;
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch) == 0;
+  if (ok) ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+  if (!ok) LogError("screenshot failed for " + file.string() + ": " + SDL_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace eng

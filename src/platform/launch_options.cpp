@@ -1,0 +1,70 @@
+#include "platform/launch_options.h"
+
+#include <charconv>
+
+namespace {
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc{} && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
+}
+
+}  // namespace
+
+std::string LaunchUsage() {
+  return "usage: marrowfin [--headless] [--size WxH] [--frames N] [--screenshot FILE.png]\n"
+         "                 [--assets DIR] [--data-dir DIR] [--seed N] [--script FILE|-] [--lang CODE[_COUNTRY]]\n";
+}
+
+ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args) {
+  LaunchOptions o;
+  ParsedOptions result;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      result.help = true;
+      return result;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--size") {
+      if (!value(v) || !ParseSize(v, o.width, o.height)) return {{}, "--size wants WxH, e.g. 1080x1920", false};
+    } else if (a == "--frames") {
+      long n = 0;
+      if (!value(v) || !ParseNumber(v, n) || n < 1) return {{}, "--frames wants a positive number", false};
+      o.frames = n;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return {{}, "--screenshot wants a file", false};
+    } else if (a == "--assets") {
+      if (!value(o.assets_dir)) return {{}, "--assets wants a folder", false};
+    } else if (a == "--data-dir") {
+      if (!value(o.data_dir)) return {{}, "--data-dir wants a folder", false};
+    } else if (a == "--seed") {
+      unsigned s = 0;
+      if (!value(v) || !ParseNumber(v, s)) return {{}, "--seed wants a number", false};
+      o.seed = s;
+    } else if (a == "--script") {
+      if (!value(o.script)) return {{}, "--script wants a file or -", false};
+    } else if (a == "--lang") {
+      if (!value(o.language) || o.language.empty()) return {{}, "--lang wants a language code", false};
+    } else {
+      return {{}, "unknown option " + a, false};
+    }
+  }
+  result.options = o;
+  return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The command line of the game binary.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct LaunchOptions {
+  bool headless = false;
+  int width = 540, height = 960;
+  std::optional<long> frames;       // run this many frames, then quit
+  std::string screenshot;           // write the last frame here
+  std::string assets_dir;           // the read-only asset folder
+  std::string data_dir;             // the store and the private files folder
+  std::optional<unsigned> seed;     // seeds the random generator (tests, scripted runs)
+  std::string script;               // scripted mode: command file, "-" for standard input
+  std::string language;             // CODE or CODE_COUNTRY, overrides the process locale
+};
+
+struct ParsedOptions {
+  std::optional<LaunchOptions> options;  // empty when the command line was refused
+  std::string error;                     // why it was refused
+  bool help = false;
+};
+
+ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args);
+std::string LaunchUsage();
