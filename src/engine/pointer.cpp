@@ -4,6 +4,7 @@
 
 #include "engine/canvas_group.h"
 #include "engine/image.h"
+#include "engine/scroll_view.h"
 #include "engine/text.h"
 
 namespace eng {
@@ -23,6 +24,7 @@ bool ContainsPoint(const Node& node, Vec2 scenePos) {
 Node* HitRecursive(Node& node, Vec2 p) {
   if (!node.active_self() || node.destroyed()) return nullptr;
   if (const auto* g = node.GetComponent<CanvasGroup>(); g && !g->blocks_raycasts()) return nullptr;
+  if (node.GetComponent<RectMask>() && !ContainsPoint(node, p)) return nullptr;
   for (size_t i = node.ChildCount(); i-- > 0;)
     if (Node* hit = HitRecursive(*node.Child(i), p)) return hit;
   if (IsHitTarget(node) && ContainsPoint(node, p)) return &node;

@@ -9,6 +9,8 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/particles.h"
+#include "engine/scroll_view.h"
 #include "engine/scene.h"
 #include "engine/text.h"
 
@@ -48,6 +50,7 @@ void Renderer::DrawNode(Node& node, const Context& parent) {
   ctx.transform = parent.transform * node.LocalAffine();
   if (const auto* group = node.GetComponent<CanvasGroup>()) ctx.alpha *= group->alpha();
   if (ctx.alpha <= 0.0f) return;
+  if (node.GetComponent<RectMask>()) ClipTo(node, ctx);
   if (node.GetComponent<Image>()) DrawImage(node, ctx);
   if (auto* text = node.GetComponent<Text>()) DrawText(node, *text, ctx);
   DrawParticles(node, ctx);
@@ -162,7 +165,43 @@ void Renderer::DrawText(Node& node, Text& text, const Context& ctx) {
        Rect{std::round(x), std::round(y), w, h}, Color{1, 1, 1, ctx.alpha});
 }
 
-void Renderer::DrawParticles(Node&, const Context&) {}
+void Renderer::ClipTo(const Node& node, Context& ctx) const {
+  // The mask clips to the screen-aligned bounds of its rectangle (scroll views are never rotated).
+  const Rect r = node.LocalRect();
+  const Vec2 a = ToScreen(ctx.transform.Apply({r.x, r.y})), b = ToScreen(ctx.transform.Apply({r.x + r.w, r.y + r.h}));
+  SDL_Rect clip{static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
+                static_cast<int>(std::ceil(std::fabs(b.x - a.x))), static_cast<int>(std::ceil(std::fabs(b.y - a.y)))};
+  if (ctx.clipped) {
+    SDL_Rect both;
+    if (!SDL_IntersectRect(&ctx.clip, &clip, &both)) both = {0, 0, 0, 0};
+    clip = both;
+  }
+  ctx.clip = clip;
+  ctx.clipped = true;
+}
+
+void Renderer::DrawParticles(Node& node, const Context& ctx) {
+  const auto* burst = node.GetComponent<ParticleBurst>();
+  if (!burst || !burst->alive()) return;
+  const ParticleSettings& st = burst->settings();
+  const SpritePtr& sprite = st.sprite;
+  Vec2 size = st.size;
+  if ((size.x <= 0 || size.y <= 0) && sprite) size = {static_cast<float>(sprite->rect.w), static_cast<float>(sprite->rect.h)};
+  if (size.x <= 0 || size.y <= 0) size = {8, 8};
+  SDL_Texture* tex = sprite && sprite->texture ? sprite->texture->get() : nullptr;
+  const int tw = sprite && sprite->texture ? sprite->texture->width() : 0;
+  const int th = sprite && sprite->texture ? sprite->texture->height() : 0;
+  const SDL_Rect src = sprite ? sprite->rect : SDL_Rect{0, 0, 0, 0};
+  SetClip(ctx);
+  for (const Particle& p : burst->particles()) {
+    const float rad = p.rotation * kDegToRad;
+    const float c = std::cos(rad) * p.scale, s = std::sin(rad) * p.scale;
+    const Affine local{c, -s, p.position.x, s, c, p.position.y};
+    Color col = st.color;
+    col.a *= p.alpha * ctx.alpha;
+    Quad(tex, tw, th, src, ctx.transform * local, Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, col);
+  }
+}
 
 bool Renderer::SavePng(const std::filesystem::path& file) const {
   int w = 0, h = 0;

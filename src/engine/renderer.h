@@ -45,6 +45,7 @@ class Renderer {
   void DrawImage(Node& node, const Context& ctx);
   void DrawText(Node& node, Text& text, const Context& ctx);
   void DrawParticles(Node& node, const Context& ctx);
+  void ClipTo(const Node& node, Context& ctx) const;
   void Quad(SDL_Texture* tex, int texW, int texH, SDL_Rect src, const Affine& m, Rect local, Color c);
   void SetClip(const Context& ctx);
   Vec2 ToScreen(Vec2 world) const { return {half_.x + world.x, half_.y - world.y}; }

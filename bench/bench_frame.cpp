@@ -1,0 +1,75 @@
+// One full frame and one idle frame of 60 card-sized, textured, rotated, alpha-blended sprites at
+// 1080x1920 on the software renderer.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/app.h"
+#include "engine/canvas_group.h"
+#include "engine/image.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/texture.h"
+
+namespace {
+
+std::shared_ptr<eng::Sprite> MakeCardSprite(SDL_Renderer* r) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 352, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 250, 250, 245, 255));
+  SDL_Rect band{0, 0, 256, 60};
+  SDL_FillRect(s, &band, SDL_MapRGBA(s->format, 200, 30, 40, 255));
+  SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  auto sprite = std::make_shared<eng::Sprite>();
+  sprite->texture = std::make_shared<eng::Texture>(t, 256, 352);
+  sprite->rect = {0, 0, 256, 352};
+  SDL_FreeSurface(s);
+  return sprite;
+}
+
+struct CardScene {
+  std::unique_ptr<eng::App> app;
+  std::vector<eng::Node*> cards;
+  CardScene() {
+    eng::AppConfig c;
+    c.width = 1080;
+    c.height = 1920;
+    c.headless = true;
+    c.fixed_step = 1.0f / 60;
+    app = std::make_unique<eng::App>(c);
+    auto sprite = MakeCardSprite(app->sdl_renderer());
+    eng::Node* table = app->scene().root().AddChild("Table");
+    table->set_size({1080, 1920});
+    for (int i = 0; i < 60; ++i) {
+      eng::Node* n = table->AddChild("Card");
+      n->set_size({170, 232});
+      n->set_local_position({-450.0f + (i % 6) * 180.0f, 800.0f - (i / 6) * 150.0f});
+      n->set_local_euler({0, 0, static_cast<float>((i * 7) % 30 - 15)});
+      n->AddComponent<eng::Image>()->set_sprite(sprite);
+      n->AddComponent<eng::CanvasGroup>()->set_alpha(0.6f + 0.4f * (i % 5) / 4.0f);
+      cards.push_back(n);
+    }
+    app->Frame();
+  }
+};
+
+void BM_FullFrame(benchmark::State& state) {
+  CardScene s;
+  int i = 0;
+  for (auto _ : state) {
+    s.cards[i % 60]->set_local_euler({0, 0, static_cast<float>(i % 360)});
+    s.app->Frame();
+    ++i;
+  }
+}
+BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
+
+void BM_IdleFrame(benchmark::State& state) {
+  CardScene s;
+  for (auto _ : state) s.app->Frame();
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
