@@ -1,0 +1,433 @@
+#include "engine/assets.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/template.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+std::optional<std::string> ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return out.str();
+}
+
+bool IsPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string_view::npos;
+}
+
+std::optional<AssetType> TypeNamed(std::string_view type) {
+  if (type == "sprite") return AssetType::Sprite;
+  if (type == "atlas") return AssetType::Atlas;
+  if (type == "template") return AssetType::Template;
+  if (type == "audio") return AssetType::Audio;
+  if (type == "font") return AssetType::Font;
+  return std::nullopt;
+}
+
+bool ReadBorder(const json& value, float (&border)[4]) {
+  if (!value.is_array() || value.size() != 4) return false;
+  for (const auto& v : value)
+    if (!v.is_number() || v.get<float>() < 0) return false;
+  for (size_t i = 0; i < 4; ++i) border[i] = value[i].get<float>();
+  return true;
+}
+
+// Reads one manifest entry; answers nullopt after logging why it was refused.
+std::optional<AssetInfo> ReadEntry(const json& e, size_t index, const fs::path& folder, const std::string& where) {
+  auto refuse = [&](std::string_view why) {
+    LogError(fmt::format("Assets: {}: entry {} refused: {}", where, index, why));
+    return std::nullopt;
+  };
+  if (!e.is_object()) return refuse("not an object");
+  if (!e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty())
+    return refuse("no \"name\"");
+  AssetInfo info;
+  info.name = e["name"].get<std::string>();
+  const std::string what = "'" + info.name + "'";
+  if (!e.contains("type") || !e["type"].is_string()) return refuse(what + " has no \"type\"");
+  const auto type = TypeNamed(e["type"].get<std::string>());
+  if (!type) return refuse(what + " has unknown type \"" + e["type"].get<std::string>() + "\"");
+  info.type = *type;
+  // Logs its own refusal, so the entry is named once with the reason.
+  auto readPath = [&](const char* key, fs::path& out) {
+    if (!e.contains(key) || !e[key].is_string() || e[key].get<std::string>().empty()) {
+      refuse(fmt::format("{} has no \"{}\" path", what, key));
+      return false;
+    }
+    const fs::path p = fs::path(e[key].get<std::string>()).lexically_normal();
+    if (!IsContainedRelativePath(p)) {
+      refuse(fmt::format("{} path \"{}\" leaves the archive folder", what, e[key].get<std::string>()));
+      return false;
+    }
+    out = folder / p;
+    return true;
+  };
+  if (!readPath("file", info.file)) return std::nullopt;
+  if (info.type == AssetType::Atlas && !readPath("rects", info.rects)) return std::nullopt;
+  if (e.contains("border") && !ReadBorder(e["border"], info.border))
+    LogError(fmt::format("Assets: {}: {} has a malformed \"border\" (four pixel counts wanted); none used", where, what));
+  return info;
+}
+
+SpritePtr MakeSpriteRecord(std::string name, std::shared_ptr<Texture> texture, SDL_Rect rect, const float (&border)[4]) {
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(name);
+  s->texture = std::move(texture);
+  s->rect = rect;
+  for (int i = 0; i < 4; ++i) s->border[i] = border[i];
+  return s;
+}
+
+SurfacePtr ToRgba(SurfacePtr surface) {
+  if (!surface || surface->format->format == SDL_PIXELFORMAT_RGBA32) return surface;
+  return SurfacePtr(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+}  // namespace
+
+bool IsContainedRelativePath(const fs::path& path) {
+  if (path.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
+  for (const auto& part : path)
+    if (part == "..") return false;
+  return true;
+}
+
+// --- Archive ---
+
+Archive::Archive(Assets& owner, std::string name, fs::path folder, std::vector<AssetInfo> assets)
+    : owner_(owner), name_(std::move(name)), folder_(std::move(folder)), assets_(std::move(assets)) {}
+
+const AssetInfo* Archive::Info(std::string_view name) const {
+  for (const auto& a : assets_)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+std::string Archive::Label(const fs::path& file) const {
+  return "Bundle/" + name_ + "/" + file.lexically_relative(folder_).generic_string();
+}
+
+SpritePtr Archive::LoadSpriteAsset(const AssetInfo& info) {
+  if (auto it = sprites_.find(info.name); it != sprites_.end()) return it->second;
+  SurfacePtr pixels(IMG_Load(info.file.string().c_str()));
+  if (!pixels) {
+    LogError(fmt::format("Assets: cannot load sprite '{}' from {}: {}", info.name, Label(info.file), IMG_GetError()));
+    return nullptr;
+  }
+  std::shared_ptr<Texture> texture;
+  if (owner_.renderer()) {
+    texture = owner_.MakeTexture(*pixels, Label(info.file));
+    if (!texture) return nullptr;
+  }
+  auto sprite = MakeSpriteRecord(info.name, std::move(texture), SDL_Rect{0, 0, pixels->w, pixels->h}, info.border);
+  sprites_.emplace(info.name, sprite);
+  return sprite;
+}
+
+const std::vector<SpritePtr>* Archive::Atlas(const AssetInfo& info) {
+  if (auto it = atlases_.find(info.name); it != atlases_.end()) return &it->second;
+  auto& cells = atlases_[info.name];  // an atlas that fails stays empty, so it is reported once
+  const std::string rectsLabel = Label(info.rects);
+  const auto text = ReadFile(info.rects);
+  if (!text) {
+    LogError(fmt::format("Assets: atlas '{}': cannot read {}", info.name, rectsLabel));
+    return &cells;
+  }
+  const json rects = json::parse(*text, nullptr, false);
+  if (rects.is_discarded() || !rects.is_object() || !rects.contains("sprites") || !rects["sprites"].is_array()) {
+    LogError(fmt::format("Assets: atlas '{}': malformed {} (an object with a \"sprites\" list wanted)", info.name, rectsLabel));
+    return &cells;
+  }
+  SurfacePtr pixels(IMG_Load(info.file.string().c_str()));
+  if (!pixels) {
+    LogError(fmt::format("Assets: cannot load atlas '{}' from {}: {}", info.name, Label(info.file), IMG_GetError()));
+    return &cells;
+  }
+  std::shared_ptr<Texture> texture;
+  if (owner_.renderer()) {
+    texture = owner_.MakeTexture(*pixels, Label(info.file));
+    if (!texture) return &cells;
+  }
+  size_t index = 0;
+  for (const auto& r : rects["sprites"]) {
+    const size_t i = index++;
+    auto intAt = [&](const char* key) -> std::optional<int> {
+      if (!r.is_object() || !r.contains(key) || !r[key].is_number_integer()) return std::nullopt;
+      return r[key].get<int>();
+    };
+    const auto x = intAt("x"), y = intAt("y"), w = intAt("w"), h = intAt("h");
+    const bool named = r.is_object() && r.contains("name") && r["name"].is_string();
+    if (!named || !x || !y || !w || !h) {
+      LogError(fmt::format("Assets: {}: cell {} refused: name, x, y, w and h wanted", rectsLabel, i));
+      continue;
+    }
+    const std::string cellName = r["name"].get<std::string>();
+    if (*x < 0 || *y < 0 || *w <= 0 || *h <= 0 || *x + *w > pixels->w || *y + *h > pixels->h) {
+      LogError(fmt::format("Assets: {}: cell '{}' lies outside the {}x{} sheet", rectsLabel, cellName, pixels->w, pixels->h));
+      continue;
+    }
+    float border[4] = {0, 0, 0, 0};
+    if (r.contains("border") && !ReadBorder(r["border"], border))
+      LogError(fmt::format("Assets: {}: cell '{}' has a malformed \"border\"; none used", rectsLabel, cellName));
+    cells.push_back(MakeSpriteRecord(cellName, texture, SDL_Rect{*x, *y, *w, *h}, border));
+  }
+  return &cells;
+}
+
+const std::vector<SpritePtr>& Archive::LoadAtlas(std::string_view name) {
+  static const std::vector<SpritePtr> kNone;
+  const AssetInfo* info = Info(name);
+  if (!info || info->type != AssetType::Atlas) {
+    LogError(fmt::format("Assets: archive '{}' has no atlas '{}'", name_, name));
+    return kNone;
+  }
+  return *Atlas(*info);
+}
+
+SpritePtr Archive::FindCell(std::string_view cell) {
+  for (const auto& a : assets_) {
+    if (a.type != AssetType::Atlas) continue;
+    for (const auto& s : *Atlas(a))
+      if (s->name == cell) return s;
+  }
+  return nullptr;
+}
+
+SpritePtr Archive::TrySprite(std::string_view ref) {
+  const size_t slash = ref.find('/');
+  if (slash != std::string_view::npos) {
+    const AssetInfo* atlas = Info(ref.substr(0, slash));
+    if (!atlas || atlas->type != AssetType::Atlas) return nullptr;
+    const std::string_view cell = ref.substr(slash + 1);
+    for (const auto& s : *Atlas(*atlas))
+      if (s->name == cell) return s;
+    return nullptr;
+  }
+  if (const AssetInfo* info = Info(ref); info && info->type == AssetType::Sprite) return LoadSpriteAsset(*info);
+  return FindCell(ref);
+}
+
+SpritePtr Archive::Sprite(std::string_view ref) {
+  SpritePtr s = TrySprite(ref);
+  if (!s) LogError(fmt::format("Assets: archive '{}' has no sprite '{}'", name_, ref));
+  return s;
+}
+
+std::vector<SpritePtr> Archive::LoadAllSprites() {
+  std::vector<SpritePtr> all;
+  for (const auto& a : assets_) {
+    if (a.type == AssetType::Sprite) {
+      if (auto s = LoadSpriteAsset(a)) all.push_back(std::move(s));
+    } else if (a.type == AssetType::Atlas) {
+      const auto& cells = *Atlas(a);
+      all.insert(all.end(), cells.begin(), cells.end());
+    }
+  }
+  return all;
+}
+
+std::shared_ptr<const Template> Archive::LoadTemplate(std::string_view name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  const AssetInfo* info = Info(name);
+  if (!info || info->type != AssetType::Template) {
+    LogError(fmt::format("Assets: archive '{}' has no template '{}'", name_, name));
+    return nullptr;
+  }
+  const std::string label = Label(info->file);
+  const auto text = ReadFile(info->file);
+  if (!text) {
+    LogError(fmt::format("Assets: cannot read template '{}' from {}", info->name, label));
+    return nullptr;
+  }
+  auto t = Template::Parse(*text, label, [this](std::string_view ref) { return owner_.FindSprite(ref, this); });
+  if (t) templates_.emplace(info->name, t);
+  return t;
+}
+
+std::optional<fs::path> Archive::AudioPath(std::string_view name) const {
+  const AssetInfo* info = Info(name);
+  if (!info || info->type != AssetType::Audio) {
+    LogError(fmt::format("Assets: archive '{}' has no audio '{}'", name_, name));
+    return std::nullopt;
+  }
+  return info->file;
+}
+
+std::vector<fs::path> Archive::FilesOf(AssetType type) const {
+  std::vector<fs::path> files;
+  for (const auto& a : assets_)
+    if (a.type == type) files.push_back(a.file);
+  return files;
+}
+
+SurfacePtr Archive::LoadPixels(std::string_view name) const {
+  const AssetInfo* info = Info(name);
+  if (!info || info->type != AssetType::Sprite) {
+    LogError(fmt::format("Assets: archive '{}' has no sprite '{}'", name_, name));
+    return nullptr;
+  }
+  return Assets::LoadImageFile(info->file);
+}
+
+// --- Assets ---
+
+Assets::Assets(fs::path folder, SDL_Renderer* renderer) : folder_(std::move(folder)), renderer_(renderer) {}
+
+std::optional<fs::path> Assets::ChooseFolder(const AssetFolderSearch& search) {
+  auto isFolder = [](const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+  };
+  const std::pair<std::string_view, const std::string&> requested[] = {
+      {"--assets", search.explicit_dir}, {"MARROWFIN_ASSETS", search.env}};
+  for (const auto& [source, dir] : requested) {
+    if (dir.empty()) continue;
+    if (isFolder(dir)) return fs::path(dir);
+    LogError(fmt::format("Assets: the asset folder {} given by {} does not exist", dir, source));
+  }
+  std::vector<fs::path> defaults;
+  if (!search.base_path.empty()) defaults.push_back(fs::path(search.base_path) / "assets");
+  if (!search.prefix.empty()) defaults.push_back(fs::path(search.prefix) / "share" / "marrowfin" / "assets");
+  for (const auto& dir : defaults)
+    if (isFolder(dir)) return dir;
+  LogError("Assets: no asset folder found (tried --assets, MARROWFIN_ASSETS, assets beside the program and the installed share folder)");
+  return std::nullopt;
+}
+
+std::optional<fs::path> Assets::FindFolder(std::string_view explicitDir) {
+  AssetFolderSearch search;
+  search.explicit_dir = std::string(explicitDir);
+  if (const char* env = std::getenv("MARROWFIN_ASSETS")) search.env = env;
+  if (char* base = SDL_GetBasePath()) {
+    search.base_path = base;
+    SDL_free(base);
+  }
+#ifdef MARROWFIN_INSTALL_PREFIX
+  search.prefix = MARROWFIN_INSTALL_PREFIX;
+#endif
+  return ChooseFolder(search);
+}
+
+std::optional<std::string> Assets::ReadText(std::string_view relativePath) const {
+  const fs::path rel = fs::path(relativePath).lexically_normal();
+  if (!IsContainedRelativePath(rel)) {
+    LogError(fmt::format("Assets: refused to read \"{}\": not a path inside the asset folder", relativePath));
+    return std::nullopt;
+  }
+  auto text = ReadFile(folder_ / rel);
+  if (!text) LogError(fmt::format("Assets: cannot read {}", rel.generic_string()));
+  return text;
+}
+
+std::optional<std::vector<AssetInfo>> Assets::ReadManifest(const std::string& archive, const fs::path& folder) const {
+  const std::string label = "Bundle/" + archive + "/manifest.json";
+  const auto text = ReadFile(folder / "manifest.json");
+  if (!text) {
+    LogError(fmt::format("Assets: archive '{}' not found: cannot read {}", archive, label));
+    return std::nullopt;
+  }
+  const json manifest = json::parse(*text, nullptr, false);
+  if (manifest.is_discarded()) {
+    LogError(fmt::format("Assets: malformed manifest {}: not valid JSON", label));
+    return std::nullopt;
+  }
+  if (!manifest.is_object() || !manifest.contains("assets") || !manifest["assets"].is_array()) {
+    LogError(fmt::format("Assets: malformed manifest {}: an object with an \"assets\" list wanted", label));
+    return std::nullopt;
+  }
+  std::vector<AssetInfo> assets;
+  size_t index = 0;
+  for (const auto& e : manifest["assets"]) {
+    auto info = ReadEntry(e, index++, folder, label);
+    if (!info) continue;
+    for (const auto& seen : assets)
+      if (seen.name == info->name) LogWarn(fmt::format("Assets: {}: name '{}' listed twice; lookups find the first", label, info->name));
+    assets.push_back(std::move(*info));
+  }
+  return assets;
+}
+
+Archive* Assets::Open(std::string_view name) {
+  if (Archive* open = Find(name)) return open;
+  if (!IsPlainName(name)) {
+    LogError(fmt::format("Assets: refused to open archive \"{}\": not a plain folder name", name));
+    return nullptr;
+  }
+  const std::string archive(name);
+  const fs::path folder = folder_ / "Bundle" / archive;
+  auto assets = ReadManifest(archive, folder);
+  if (!assets) return nullptr;
+  archives_.push_back(std::make_unique<Archive>(*this, archive, folder, std::move(*assets)));
+  return archives_.back().get();
+}
+
+Archive* Assets::Find(std::string_view name) const {
+  for (const auto& a : archives_)
+    if (a->name() == name) return a.get();
+  return nullptr;
+}
+
+void Assets::Release(std::string_view name) {
+  std::erase_if(archives_, [name](const auto& a) { return a->name() == name; });
+}
+
+SpritePtr Assets::FindSprite(std::string_view ref, Archive* home) {
+  if (ref.empty()) return nullptr;
+  const size_t slash = ref.find('/');
+  if (slash != std::string_view::npos) {
+    if (Archive* a = Find(ref.substr(0, slash)))
+      if (auto s = a->TrySprite(ref.substr(slash + 1))) return s;
+  }
+  if (home)
+    if (auto s = home->TrySprite(ref)) return s;
+  if (slash == std::string_view::npos) return nullptr;
+  for (const auto& a : archives_)
+    if (a.get() != home)
+      if (auto s = a->TrySprite(ref)) return s;
+  return nullptr;
+}
+
+std::shared_ptr<Texture> Assets::MakeTexture(SDL_Surface& pixels, std::string_view label) const {
+  if (!renderer_) return nullptr;
+  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, &pixels);
+  if (!t) {
+    LogError(fmt::format("Assets: cannot make a texture of {}: {}", label, SDL_GetError()));
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return std::make_shared<Texture>(t, pixels.w, pixels.h);
+}
+
+SpritePtr Assets::MakeSprite(SDL_Surface& pixels, std::string name) const {
+  std::shared_ptr<Texture> texture;
+  if (renderer_) {
+    texture = MakeTexture(pixels, name);
+    if (!texture) return nullptr;
+  }
+  const float none[4] = {0, 0, 0, 0};
+  return MakeSpriteRecord(std::move(name), std::move(texture), SDL_Rect{0, 0, pixels.w, pixels.h}, none);
+}
+
+SurfacePtr Assets::LoadImageFile(const fs::path& file) {
+  SurfacePtr pixels = ToRgba(SurfacePtr(IMG_Load(file.string().c_str())));
+  if (!pixels) LogError(fmt::format("Assets: cannot decode the picture {}: {}", file.string(), IMG_GetError()));
+  return pixels;
+}
+
+}  // namespace eng

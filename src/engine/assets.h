@@ -1,0 +1,157 @@
+#pragma once
+// The read-only asset folder and its archives. An archive is a folder Bundle/<name>/ whose
+// manifest.json lists its assets in order (sprites, atlases, templates, audio and font files);
+// docs/assets.md gives the format. Assets are loaded on first use and kept by the archive until
+// it is released; a released archive's sprites stay valid wherever they are still held.
+//
+// Manifests are outside input: a file path that is absolute or climbs out of the archive folder
+// is refused with a logged error, as is anything malformed; lookups that fail answer null.
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/texture.h"
+
+namespace eng {
+
+class Assets;
+class Template;
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+enum class AssetType { Sprite, Atlas, Template, Audio, Font };
+
+// One manifest entry. Paths are resolved inside the archive folder.
+struct AssetInfo {
+  std::string name;
+  AssetType type = AssetType::Sprite;
+  std::filesystem::path file;
+  std::filesystem::path rects;  // atlases only
+  float border[4] = {0, 0, 0, 0};  // sprites only: nine-slice left, bottom, right, top
+};
+
+// Whether a path taken from outside input stays inside the folder it is relative to: not empty,
+// not absolute, no root, no ".." component.
+bool IsContainedRelativePath(const std::filesystem::path& path);
+
+// One opened archive. Owned by Assets; others observe it through Handle<Archive>.
+class Archive : public Trackable {
+ public:
+  Archive(Assets& owner, std::string name, std::filesystem::path folder, std::vector<AssetInfo> assets);
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  const std::string& name() const { return name_; }
+  const std::filesystem::path& folder() const { return folder_; }
+  // The manifest's entries in manifest order.
+  const std::vector<AssetInfo>& assets() const { return assets_; }
+  // First entry with this name, or null.
+  const AssetInfo* Info(std::string_view name) const;
+
+  // A sprite by reference: "<atlas>/<cell>", or a bare name meaning a sprite asset or, failing
+  // that, a cell of any of the archive's atlases (in manifest order). Null (logged) when missing.
+  SpritePtr Sprite(std::string_view ref);
+  // Every sprite the archive holds in manifest order; an atlas contributes its cells in place.
+  std::vector<SpritePtr> LoadAllSprites();
+  // The cells of an atlas in atlas order; empty (logged) when the atlas is missing or broken.
+  const std::vector<SpritePtr>& LoadAtlas(std::string_view name);
+  // The parsed template, kept for later calls; null (logged) when missing or malformed. Sprite
+  // references in it are resolved now, through the owner's open archives.
+  std::shared_ptr<const Template> LoadTemplate(std::string_view name);
+  // Path of an audio entry's file; nullopt (logged) when there is no such audio entry.
+  std::optional<std::filesystem::path> AudioPath(std::string_view name) const;
+  // Paths of every entry of a type, in manifest order (the archive's fonts, say).
+  std::vector<std::filesystem::path> FilesOf(AssetType type) const;
+  // The pixels of a sprite asset's file as 32-bit RGBA, for code that reads or mixes pixels.
+  SurfacePtr LoadPixels(std::string_view name) const;
+
+ private:
+  friend class Assets;
+  // Sprite without logging a miss.
+  SpritePtr TrySprite(std::string_view ref);
+  SpritePtr LoadSpriteAsset(const AssetInfo& info);
+  const std::vector<SpritePtr>* Atlas(const AssetInfo& info);
+  SpritePtr FindCell(std::string_view cell);
+  std::string Label(const std::filesystem::path& file) const;
+
+  Assets& owner_;
+  std::string name_;
+  std::filesystem::path folder_;
+  std::vector<AssetInfo> assets_;
+  std::map<std::string, SpritePtr, std::less<>> sprites_;
+  std::map<std::string, std::vector<SpritePtr>, std::less<>> atlases_;
+  std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
+};
+
+// Where to look for the asset folder, in order of preference. Empty strings are skipped.
+struct AssetFolderSearch {
+  std::string explicit_dir;  // the --assets option
+  std::string env;           // MARROWFIN_ASSETS
+  std::string base_path;     // folder of the executable; "assets" inside it is tried
+  std::string prefix;        // install prefix; "share/marrowfin/assets" inside it is tried
+};
+
+// The asset folder and its open archives. One per app run, owned by the app.
+class Assets {
+ public:
+  // `renderer` creates the textures; with null, sprites are parsed and sized but carry no texture.
+  Assets(std::filesystem::path folder, SDL_Renderer* renderer);
+  Assets(const Assets&) = delete;
+  Assets& operator=(const Assets&) = delete;
+
+  // The first existing folder among the candidates; a requested folder (explicit or from the
+  // environment) that does not exist is logged and skipped. Nullopt (logged) when none exists.
+  static std::optional<std::filesystem::path> ChooseFolder(const AssetFolderSearch& search);
+  // ChooseFolder with the environment, the executable's folder and the install prefix.
+  static std::optional<std::filesystem::path> FindFolder(std::string_view explicitDir);
+
+  const std::filesystem::path& folder() const { return folder_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  // A text file of the asset folder (a language file, say); nullopt (logged) when missing or
+  // when the path would leave the folder.
+  std::optional<std::string> ReadText(std::string_view relativePath) const;
+
+  // Opens Bundle/<name>/ (or answers it when already open). Null (logged) when the archive is
+  // missing, its name is not a plain folder name, or its manifest is malformed.
+  Archive* Open(std::string_view name);
+  // The open archive of that name, or null.
+  Archive* Find(std::string_view name) const;
+  bool IsOpen(std::string_view name) const { return Find(name) != nullptr; }
+  // Closes the archive; what was loaded from it stays valid where it is held.
+  void Release(std::string_view name);
+  size_t open_count() const { return archives_.size(); }
+
+  // Resolves a sprite reference as templates write it: "<archive>/<ref>" with an open archive,
+  // else "<atlas>/<cell>" or "<name>" in `home`, else "<atlas>/<cell>" in any open archive.
+  // Null when nothing matches (not logged: the caller knows the context).
+  SpritePtr FindSprite(std::string_view ref, Archive* home);
+
+  // A sprite of a whole decoded picture (the player's photo, a built picture); null (logged)
+  // when the texture cannot be made.
+  SpritePtr MakeSprite(SDL_Surface& pixels, std::string name) const;
+  // Decodes a PNG or JPEG file anywhere on disk into 32-bit RGBA; null (logged) on failure.
+  static SurfacePtr LoadImageFile(const std::filesystem::path& file);
+
+ private:
+  friend class Archive;
+  // A texture of the picture; null without a renderer or when SDL refuses (logged).
+  std::shared_ptr<Texture> MakeTexture(SDL_Surface& pixels, std::string_view label) const;
+  std::optional<std::vector<AssetInfo>> ReadManifest(const std::string& archive, const std::filesystem::path& folder) const;
+
+  std::filesystem::path folder_;
+  SDL_Renderer* renderer_;
+  std::vector<std::unique_ptr<Archive>> archives_;  // in opening order
+};
+
+}  // namespace eng
