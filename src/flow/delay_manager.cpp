@@ -1,0 +1,129 @@
+#include "flow/delay_manager.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/log.h"
+#include "engine/scene.h"
+
+namespace {
+
+DelayManager* g_instance = nullptr;
+
+// Frame durations are floats: sixty frames of 1/60 s must make one second although their float
+// sum falls a hair short, so a timer this close to its delay counts as having reached it.
+constexpr double kTimeTolerance = 1e-4;
+
+bool AnyGone(const DelayDependence& dependence) {
+  return std::any_of(dependence.begin(), dependence.end(), [](const auto& h) { return !h.Alive(); });
+}
+
+}  // namespace
+
+void DelayFun::Stop() {
+  isRun = false;
+  delay = 0;
+  loop = 0;
+  callBack = nullptr;
+  dependence.clear();
+  ++generation;
+}
+
+DelayManager::DelayManager() {
+  if (!g_instance) g_instance = this;
+}
+
+DelayManager::~DelayManager() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+DelayManager* DelayManager::Instance() {
+  if (g_instance) return g_instance;
+  eng::Scene* scene = eng::Scene::Active();
+  if (!scene) {
+    eng::LogError("DelayManager: no active scene to create the service in");
+    return nullptr;
+  }
+  eng::Node* node = scene->root().AddChild("DelayManager");
+  DelayManager* created = node->AddComponent<DelayManager>();
+  g_instance = created;
+  return created;
+}
+
+DelayFun* DelayManager::DelayCallBack(float delay, std::function<void()> callBack, int loop, bool ignorePause,
+                                      DelayDependence dependence) {
+  DelayFun& entry = TakeIdleEntry();
+  if (dependence.empty()) dependence.emplace_back(this);
+  entry.delay = delay;
+  entry.callBack = std::move(callBack);
+  entry.loop = loop;
+  entry.dependence = std::move(dependence);
+  entry.ignorePause = ignorePause;
+  entry.isPause = false;
+  entry.timer = 0;
+  entry.isRun = true;
+  ++entry.generation;
+  return &entry;
+}
+
+DelayFun* DelayManager::DelayCallBack(float delay, std::function<void()> callBack, int loop,
+                                      DelayDependence dependence) {
+  return DelayCallBack(delay, std::move(callBack), loop, false, std::move(dependence));
+}
+
+DelayFun* DelayManager::DelayCallBack(float delay, std::function<void()> callBack, DelayDependence dependence) {
+  return DelayCallBack(delay, std::move(callBack), 1, false, std::move(dependence));
+}
+
+DelayFun& DelayManager::TakeIdleEntry() {
+  for (auto& entry : runList)
+    if (!entry->isRun) return *entry;
+  runList.push_back(std::make_unique<DelayFun>());
+  return *runList.back();
+}
+
+void DelayManager::PasueAll() {
+  for (auto& entry : runList) entry->Pause();
+}
+
+void DelayManager::UnPasueAll() {
+  for (auto& entry : runList) entry->UnPause();
+}
+
+void DelayManager::StopAll() {
+  for (auto& entry : runList) entry->Stop();
+}
+
+void DelayManager::DontDestroy() { dontDestroy = true; }
+
+void DelayManager::DestroySelf() {
+  // Unpublished at once, so calls scheduled before the node goes reach a fresh service.
+  if (g_instance == this) g_instance = nullptr;
+  node().Destroy();
+}
+
+void DelayManager::Update(float dt) {
+  // By index: callbacks may append entries, and those are served in this same pass.
+  for (size_t i = 0; i < runList.size(); ++i) Serve(*runList[i], dt);
+}
+
+void DelayManager::Serve(DelayFun& entry, float dt) {
+  if (!entry.isRun || (entry.isPause && !entry.ignorePause)) return;
+  entry.timer += dt;
+  if (entry.timer + kTimeTolerance < entry.delay) return;
+  entry.timer = 0;
+  if (AnyGone(entry.dependence)) {
+    entry.Stop();
+    return;
+  }
+  // The callback runs from a local: it may stop this entry, which clears the stored function,
+  // or stop it and schedule a new call that reuses it.
+  const uint64_t generation = entry.generation;
+  std::function<void()> call = std::move(entry.callBack);
+  entry.callBack = nullptr;
+  if (call) call();
+  if (entry.generation != generation) return;
+  entry.callBack = std::move(call);
+  if (entry.loop <= 0) return;
+  if (--entry.loop == 0) entry.Stop();
+}

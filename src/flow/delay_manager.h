@@ -1,0 +1,87 @@
+#pragma once
+// The game's delayed-call service: runs a function after a number of seconds, once or
+// repeatedly, from its per-frame pass.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/node.h"
+
+// Objects a delayed call depends on; the call is dropped if any of them is gone when it is due.
+using DelayDependence = std::vector<eng::Handle<eng::Trackable>>;
+
+// One delayed call. Owned and pooled by DelayManager: after its last firing, Stop or a destroyed
+// dependency the entry goes idle and a later DelayCallBack may reuse it, so a holder must not
+// use its pointer once the call is over.
+class DelayFun {
+ public:
+  bool IsRun() const { return isRun; }
+  // A paused entry does not advance its timer unless it ignores pauses.
+  void Pause() { isPause = true; }
+  void UnPause() { isPause = false; }
+  // Makes the entry idle: it never fires again and lets go of its callback and dependencies.
+  void Stop();
+
+ private:
+  friend class DelayManager;
+
+  bool isRun = false;
+  DelayDependence dependence;
+  float delay = 0;
+  int loop = 1;  // firings left; 0 (or less) fires until stopped
+  std::function<void()> callBack;
+  double timer = 0;
+  bool isPause = false;
+  bool ignorePause = false;
+  uint64_t generation = 0;  // changes on every schedule and stop, so a pass notices both
+};
+
+// The service component. One instance is published while it exists; it is built on first use
+// under the active scene's root and goes with that scene.
+class DelayManager : public eng::Behaviour {
+ public:
+  DelayManager();
+  ~DelayManager() override;
+  DelayManager(const DelayManager&) = delete;
+  DelayManager& operator=(const DelayManager&) = delete;
+
+  // The published service; creates the node "DelayManager" with it under the active scene's
+  // root when there is none. Answers nullptr (and logs an error) only when no scene is active.
+  static DelayManager* Instance();
+
+  // Schedules `callBack` to run `delay` seconds from now, `loop` times (0: until stopped), and
+  // answers the entry. The call is made from the service's per-frame pass, never at once: a call
+  // scheduled outside the pass fires at the earliest in the next pass; one scheduled from a
+  // callback may fire in the same pass. With no dependencies the call depends on the service.
+  DelayFun* DelayCallBack(float delay, std::function<void()> callBack, int loop, bool ignorePause,
+                          DelayDependence dependence = {});
+  DelayFun* DelayCallBack(float delay, std::function<void()> callBack, int loop, DelayDependence dependence = {});
+  DelayFun* DelayCallBack(float delay, std::function<void()> callBack, DelayDependence dependence = {});
+
+  // Pause or resume every entry (entries that ignore pauses keep running).
+  void PasueAll();
+  void UnPasueAll();
+  // Stops every entry, as DelayFun::Stop.
+  void StopAll();
+  // Marks the service's node to survive scene changes.
+  void DontDestroy();
+  bool dont_destroy() const { return dontDestroy; }
+  // Destroys the service's node at the end of the frame, with its pending calls; from now on
+  // Instance() answers a new service.
+  void DestroySelf();
+
+  // Entries ever created, busy and idle, in creation order.
+  const std::vector<std::unique_ptr<DelayFun>>& entries() const { return runList; }
+
+  // The per-frame pass: every due entry fires at most once, in list order.
+  void Update(float dt) override;
+
+ private:
+  DelayFun& TakeIdleEntry();
+  void Serve(DelayFun& entry, float dt);
+
+  std::vector<std::unique_ptr<DelayFun>> runList;
+  bool dontDestroy = false;
+};
