@@ -1,8 +1,11 @@
 #pragma once
 // Draws a string inside the node's rectangle with a font that covers the text's language,
 // shaped by HarfBuzz through SDL2_ttf. The picture is rebuilt only when something it shows changes.
+// The whole string runs in the direction of its first letter that has one (Arabic and Hebrew right
+// to left); mixed-direction runs inside one string are not reordered.
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,9 +20,11 @@ class Text : public Component {
   const std::string& text() const { return text_; }
   void set_text(std::string text);
   int font_size() const { return font_size_; }
+  // Pixel size of the font; values below 1 count as 1.
   void set_font_size(int px);
   Color color() const { return color_; }
   void set_color(Color c);
+  // The horizontal part aligns wrapped lines inside the picture; the renderer places the picture.
   TextAlign align() const { return align_; }
   void set_align(TextAlign a);
   bool bold() const { return bold_; }
@@ -34,17 +39,21 @@ class Text : public Component {
   void set_raycast_target(bool on) { raycast_target_ = on; }
 
   // The rendered picture (white-on-transparent is never assumed: colour is baked in), built on
-  // demand; null for an empty string or when no font is found. Owned by the component.
+  // demand; null for an empty string or when no font is found. Owned by the component and valid
+  // until the next change.
   SDL_Surface* Surface();
-  // Changes whenever Surface() would change.
-  uint64_t revision() const { return revision_; }
+  // Changes whenever Surface() would change, a new width of a wrapping node included.
+  uint64_t revision() const;
   // Size in pixels the current text takes when drawn (after wrapping); zero when empty.
   Vec2 PreferredSize();
-  // Number of lines after wrapping.
+  // Number of lines after wrapping; zero when nothing is drawn.
   int LineCount();
 
  private:
   void Invalidate();
+  void DropIfWidthChanged() const;
+  float Width() const;
+  void Render();
   std::string text_;
   int font_size_ = 32;
   Color color_ = Color::White();
@@ -53,10 +62,11 @@ class Text : public Component {
   bool wrap_ = true;
   bool raycast_target_ = false;
   std::string language_;
-  uint64_t revision_ = 1;
+  // The picture is a cache: a const reader may find it stale and drop it.
+  mutable uint64_t revision_ = 1;
   struct SurfaceDeleter { void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); } };
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> surface_;
-  float rendered_width_ = -1;
+  mutable std::unique_ptr<SDL_Surface, SurfaceDeleter> surface_;
+  float rendered_width_ = -1;  // the node's width when the picture was made
   int line_count_ = 0;
 };
 

@@ -1,0 +1,91 @@
+#pragma once
+// Sound playback over SDL2_mixer: clips decoded into memory, played on numbered channels, under one
+// master volume. The device runs with a small buffer so short sounds start with little latency.
+// When the device cannot be opened the failure is logged and every call does nothing.
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// A sound decoded into the device's format (WAV, OGG, MP3, ...). Shared: the channel playing it
+// keeps it alive until the channel is reused or stopped.
+class Clip {
+ public:
+  struct ChunkDeleter {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+  };
+  using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+  Clip(ChunkPtr chunk, std::string name, float length_seconds)
+      : chunk_(std::move(chunk)), name_(std::move(name)), length_(length_seconds) {}
+
+  // The file the clip was loaded from.
+  const std::string& name() const { return name_; }
+  // Playing time in seconds.
+  float length() const { return length_; }
+  Mix_Chunk* chunk() const { return chunk_.get(); }
+
+ private:
+  ChunkPtr chunk_;
+  std::string name_;
+  float length_;
+};
+
+class Audio {
+ public:
+  static constexpr int kFrequency = 44100;
+  static constexpr int kChunkSize = 512;
+  static constexpr int kDefaultChannels = 16;
+
+  Audio() = default;
+  // Stops every channel and closes the device.
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  // Opens the audio device (44100 Hz stereo) with `channels` mixing channels. Answers whether
+  // sound is available; a failure is logged. Opening an open device changes nothing.
+  bool Open(int channels = kDefaultChannels);
+  // Stops every channel and closes the device; later calls do nothing until the next Open.
+  void Close();
+  bool is_open() const { return open_; }
+
+  // Decodes a sound file; null (logged with the file's name) when it is missing or unsupported,
+  // and null without a message while the device is closed.
+  std::shared_ptr<Clip> Load(const std::string& path);
+  // Starts the clip on `channel` (-1: the first free one), replacing what that channel played,
+  // repeated `loops` more times (-1: until stopped). Answers the channel, or -1 when nothing
+  // started (closed device, no clip, no free channel, channel out of range).
+  int Play(const std::shared_ptr<Clip>& clip, int channel = -1, int loops = 0);
+  // Stops a channel (-1: all of them).
+  void Stop(int channel = -1);
+  // Pauses or resumes a channel (-1: all of them). A paused channel still counts as playing.
+  void Pause(int channel = -1);
+  void Resume(int channel = -1);
+  // Whether the channel has a sound that has not finished (paused or not).
+  bool IsPlaying(int channel) const;
+  bool IsPaused(int channel) const;
+
+  int channel_count() const { return static_cast<int>(playing_.size()); }
+  // Resizes the channel pool; channels beyond the new count are stopped.
+  void set_channel_count(int channels);
+
+  // Master volume 0..1 for every channel; kept while the device is closed and applied on Open.
+  float master_volume() const { return master_volume_; }
+  void set_master_volume(float volume);
+
+ private:
+  bool ValidChannel(int channel) const { return open_ && channel >= 0 && channel < channel_count(); }
+  void ApplyMasterVolume() const;
+
+  bool open_ = false;
+  bool audio_subsystem_ = false;
+  float master_volume_ = 1.0f;
+  // The clip each channel last started, kept alive while it may still sound.
+  std::vector<std::shared_ptr<Clip>> playing_;
+};
+
+}  // namespace eng

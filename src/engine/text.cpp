@@ -1,0 +1,180 @@
+#include "engine/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/font_library.h"
+#include "engine/log.h"
+
+namespace eng {
+namespace {
+
+SDL_Color ToSdlColor(Color c) {
+  const auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+int WrappedAlignOf(TextAlign a) {
+  switch (a) {
+    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return TTF_WRAPPED_ALIGN_RIGHT;
+    default: return TTF_WRAPPED_ALIGN_CENTER;
+  }
+}
+
+// Next code point of UTF-8 text; a malformed or cut lead byte reads as itself.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+  const unsigned char lead = static_cast<unsigned char>(s[i]);
+  const size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  if (extra == 0 || i + extra >= s.size()) {
+    ++i;
+    return lead;
+  }
+  char32_t cp = lead & (0x3F >> extra);
+  for (size_t k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += extra + 1;
+  return cp;
+}
+
+bool IsRightToLeftLetter(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// Digits, spaces, punctuation and symbols take the direction of the letters around them.
+bool IsNeutral(char32_t c) {
+  if (c < 0x80) return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  return c < 0xC0 || (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F) ||
+         (c >= 0xFE10 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFF20);
+}
+
+// The direction of the first letter that has one, as a paragraph takes it. The whole string is
+// shaped in that one direction: SDL_ttf reorders no mixed runs.
+TTF_Direction DirectionOf(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    if (IsRightToLeftLetter(c)) return TTF_DIRECTION_RTL;
+    if (!IsNeutral(c)) return TTF_DIRECTION_LTR;
+  }
+  return TTF_DIRECTION_LTR;
+}
+
+// A wrapped picture is one row per line, each row a line skip below the previous one.
+int LinesIn(const SDL_Surface& surface, TTF_Font* font) {
+  const int skip = std::max(TTF_FontLineSkip(font), 1);
+  const int first = std::max(TTF_FontHeight(font), skip);
+  return 1 + std::max(0, static_cast<int>(std::lround(static_cast<float>(surface.h - first) / skip)));
+}
+
+}  // namespace
+
+void Text::set_text(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  Invalidate();
+}
+
+void Text::set_font_size(int px) {
+  px = std::max(px, 1);
+  if (px == font_size_) return;
+  font_size_ = px;
+  Invalidate();
+}
+
+void Text::set_color(Color c) {
+  if (c == color_) return;
+  color_ = c;
+  Invalidate();
+}
+
+void Text::set_align(TextAlign a) {
+  if (a == align_) return;
+  align_ = a;
+  Invalidate();
+}
+
+void Text::set_bold(bool b) {
+  if (b == bold_) return;
+  bold_ = b;
+  Invalidate();
+}
+
+void Text::set_wrap(bool w) {
+  if (w == wrap_) return;
+  wrap_ = w;
+  Invalidate();
+}
+
+void Text::set_language(std::string code) {
+  if (code == language_) return;
+  language_ = std::move(code);
+  Invalidate();
+}
+
+void Text::Invalidate() {
+  surface_.reset();
+  line_count_ = 0;
+  ++revision_;
+  MarkChanged();
+}
+
+uint64_t Text::revision() const {
+  DropIfWidthChanged();
+  return revision_;
+}
+
+float Text::Width() const { return node().size().x; }
+
+void Text::DropIfWidthChanged() const {
+  if (!wrap_ || !surface_ || Width() == rendered_width_) return;
+  surface_.reset();
+  ++revision_;
+}
+
+SDL_Surface* Text::Surface() {
+  DropIfWidthChanged();
+  if (!surface_ && !text_.empty()) Render();
+  return surface_.get();
+}
+
+void Text::Render() {
+  line_count_ = 0;
+  FontLibrary* fonts = FontLibrary::Current();
+  if (!fonts) {
+    LogOnce(LogLevel::Warn, "text:no-font-library", "text: no font library is running; texts are not drawn");
+    return;
+  }
+  TTF_Font* font = fonts->Get(language_, font_size_, bold_);
+  if (!font) return;
+  rendered_width_ = Width();
+  // Without wrapping only explicit line breaks start a new line.
+  const int wrap_px = wrap_ && rendered_width_ >= 1 ? static_cast<int>(rendered_width_) : 0;
+  const SDL_Color color = ToSdlColor(color_);
+  TTF_SetFontDirection(font, DirectionOf(text_));
+  SDL_Surface* picture = nullptr;
+  if (wrap_px == 0 && text_.find('\n') == std::string::npos) {
+    picture = TTF_RenderUTF8_Blended(font, text_.c_str(), color);
+  } else {
+    TTF_SetFontWrappedAlign(font, WrappedAlignOf(align_));
+    picture = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), color, static_cast<Uint32>(wrap_px));
+  }
+  if (!picture) {
+    LogOnce(LogLevel::Warn, "text:render:" + text_, "text: cannot draw \"" + text_ + "\": " + TTF_GetError());
+    return;
+  }
+  surface_.reset(picture);
+  line_count_ = LinesIn(*picture, font);
+}
+
+Vec2 Text::PreferredSize() {
+  const SDL_Surface* s = Surface();
+  return s ? Vec2{static_cast<float>(s->w), static_cast<float>(s->h)} : Vec2{};
+}
+
+int Text::LineCount() {
+  Surface();
+  return line_count_;
+}
+
+}  // namespace eng

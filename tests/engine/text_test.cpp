@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/font_library.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/text.h"
+#include "support/harness.h"
+
+using eng::Color;
+using eng::FontLibrary;
+using eng::Text;
+using eng::Vec2;
+using testing_support::TempDir;
+
+namespace {
+
+constexpr const char* kLongSentence = "The quick brown fox jumps over the lazy dog again and again";
+
+struct Rgba {
+  int r = 0, g = 0, b = 0, a = 0;
+};
+
+std::vector<Rgba> PixelsOf(SDL_Surface* s) {
+  std::vector<Rgba> out;
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 value = 0;
+      std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                  s->format->BytesPerPixel);
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
+      out.push_back({r, g, b, a});
+    }
+  SDL_UnlockSurface(s);
+  return out;
+}
+
+int VisiblePixels(SDL_Surface* s) {
+  int n = 0;
+  for (const Rgba& p : PixelsOf(s)) n += p.a > 0;
+  return n;
+}
+
+// The most opaque pixel: the glyphs' own colour.
+Rgba Ink(SDL_Surface* s) {
+  Rgba best;
+  for (const Rgba& p : PixelsOf(s))
+    if (p.a > best.a) best = p;
+  return best;
+}
+
+bool SamePicture(SDL_Surface* a, SDL_Surface* b) {
+  if (a->w != b->w || a->h != b->h) return false;
+  const auto pa = PixelsOf(a), pb = PixelsOf(b);
+  for (size_t i = 0; i < pa.size(); ++i)
+    if (pa[i].a != pb[i].a) return false;
+  return true;
+}
+
+class TextTest : public ::testing::Test {
+ protected:
+  Text* Label(const std::string& s, Vec2 size, const std::string& language = "en") {
+    eng::Node* n = root_.AddChild("label");
+    n->set_size_delta(size);
+    Text* t = n->AddComponent<Text>();
+    t->set_text(s);
+    t->set_language(language);
+    t->set_font_size(24);
+    return t;
+  }
+
+  FontLibrary fonts_;
+  eng::Node root_{"root"};
+};
+
+TEST_F(TextTest, LanguagesGetFacesThatCoverThem) {
+  const eng::FontFace latin = fonts_.FaceFor("en", false);
+  ASSERT_FALSE(latin.file.empty());
+  EXPECT_NE(fonts_.FileFor("en", true), latin.file) << "the bold weight is its own file";
+
+  struct Case {
+    const char* language;
+    char32_t letter;
+  };
+  for (const Case& c : {Case{"zh-cn", U'中'}, Case{"zh-tw", U'體'}, Case{"ja", U'あ'}, Case{"ko", U'한'}}) {
+    SCOPED_TRACE(c.language);
+    EXPECT_NE(fonts_.FileFor(c.language, false), latin.file);
+    TTF_Font* font = fonts_.Get(c.language, 20, false);
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(TTF_GlyphIsProvided32(font, c.letter));
+  }
+  // The simplified and traditional faces live in one collection: only the index tells them apart.
+  EXPECT_NE(fonts_.FaceFor("zh-cn", false), fonts_.FaceFor("zh-tw", false));
+  EXPECT_EQ(fonts_.FaceFor("zh_CN", false), fonts_.FaceFor("zh-cn", false));
+}
+
+TEST_F(TextTest, FontsAreSharedOnlyWhenTheyShapeAlike) {
+  TTF_Font* english = fonts_.Get("en", 20, false);
+  ASSERT_NE(english, nullptr);
+  EXPECT_EQ(fonts_.Get("en", 20, false), english);
+  EXPECT_NE(fonts_.Get("en", 21, false), english);
+  EXPECT_NE(fonts_.Get("en", 20, true), english);
+  // Arabic may come from the same file, but it is shaped with its own script.
+  EXPECT_NE(fonts_.Get("ar", 20, false), english);
+}
+
+TEST_F(TextTest, ChineseStringDrawsVisibleGlyphs) {
+  Text* t = Label("你好，世界", {400, 60}, "zh-cn");
+  SDL_Surface* s = t->Surface();
+  ASSERT_NE(s, nullptr);
+  EXPECT_GT(VisiblePixels(s), 50);
+  EXPECT_EQ(t->PreferredSize(), (Vec2{static_cast<float>(s->w), static_cast<float>(s->h)}));
+  EXPECT_EQ(t->LineCount(), 1);
+}
+
+TEST_F(TextTest, ArabicIsShapedWithItsScriptAndDigitsKeepTheirOrder) {
+  // Joined letters take other forms than isolated ones, so shaping changes the picture.
+  Text* shaped = Label("مرحبا بالعالم", {800, 60}, "ar");
+  Text* unshaped = Label("مرحبا بالعالم", {800, 60}, "en");
+  ASSERT_NE(shaped->Surface(), nullptr);
+  ASSERT_NE(unshaped->Surface(), nullptr);
+  EXPECT_FALSE(SamePicture(shaped->Surface(), unshaped->Surface()));
+
+  // A number in an Arabic-language label is still written left to right.
+  Text* arabic_digits = Label("1234", {800, 60}, "ar");
+  Text* english_digits = Label("1234", {800, 60}, "en");
+  Text* reversed = Label("4321", {800, 60}, "en");
+  ASSERT_NE(arabic_digits->Surface(), nullptr);
+  EXPECT_TRUE(SamePicture(arabic_digits->Surface(), english_digits->Surface()));
+  EXPECT_FALSE(SamePicture(arabic_digits->Surface(), reversed->Surface()));
+}
+
+TEST_F(TextTest, WrapFollowsTheNodeWidth) {
+  Text* t = Label(kLongSentence, {2000, 100});
+  EXPECT_EQ(t->LineCount(), 1);
+  const uint64_t wide = t->revision();
+
+  t->node().set_size_delta({150, 100});
+  EXPECT_NE(t->revision(), wide) << "a new width must reach the renderer";
+  EXPECT_GE(t->LineCount(), 3);
+  EXPECT_LE(t->PreferredSize().x, 150);
+
+  t->set_wrap(false);
+  EXPECT_EQ(t->LineCount(), 1);
+  EXPECT_GT(t->PreferredSize().x, 150);
+
+  t->set_text("first line\nsecond line");
+  EXPECT_EQ(t->LineCount(), 2);
+}
+
+TEST_F(TextTest, NarrowWidthWithoutWrapKeepsThePicture) {
+  Text* t = Label(kLongSentence, {2000, 100});
+  t->set_wrap(false);
+  SDL_Surface* before = t->Surface();
+  const uint64_t revision = t->revision();
+  t->node().set_size_delta({150, 100});
+  EXPECT_EQ(t->revision(), revision);
+  EXPECT_EQ(t->Surface(), before);
+}
+
+TEST_F(TextTest, ShortLinesAlignWithinThePicture) {
+  Text* t = Label("I\nWWWWWWWWWW", {2000, 200});
+  struct Case {
+    eng::TextAlign align;
+    float centre;  // of the short first line, as a share of the picture's width
+  };
+  for (const Case& c : {Case{eng::TextAlign::TopLeft, 0.0f}, Case{eng::TextAlign::Center, 0.5f},
+                        Case{eng::TextAlign::BottomRight, 1.0f}}) {
+    t->set_align(c.align);
+    SDL_Surface* s = t->Surface();
+    ASSERT_NE(s, nullptr);
+    const auto pixels = PixelsOf(s);
+    int left = s->w, right = -1;
+    for (int y = 0; y < s->h / 2; ++y)
+      for (int x = 0; x < s->w; ++x)
+        if (pixels[static_cast<size_t>(y * s->w + x)].a > 0) left = std::min(left, x), right = std::max(right, x);
+    ASSERT_GE(right, left);
+    EXPECT_NEAR((left + right) / 2.0f / s->w, c.centre, 0.1f);
+  }
+}
+
+TEST_F(TextTest, EveryChangeBumpsTheRevisionAndRepeatsDoNot) {
+  Text* t = Label("Score", {300, 60});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"text", [&] { t->set_text("Moves"); }},
+      {"size", [&] { t->set_font_size(30); }},
+      {"colour", [&] { t->set_color({1, 0, 0, 1}); }},
+      {"align", [&] { t->set_align(eng::TextAlign::Left); }},
+      {"bold", [&] { t->set_bold(true); }},
+      {"wrap", [&] { t->set_wrap(false); }},
+      {"language", [&] { t->set_language("ru"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(t->Surface(), nullptr);
+    const uint64_t before = t->revision();
+    c.change();
+    const uint64_t after = t->revision();
+    EXPECT_NE(after, before);
+    c.change();
+    EXPECT_EQ(t->revision(), after) << "setting the same value again is no change";
+  }
+}
+
+TEST_F(TextTest, ColourIsBakedIntoThePicture) {
+  Text* t = Label("Colour", {300, 60});
+  struct Case {
+    Color color;
+    Rgba ink;
+  };
+  for (const Case& c : {Case{{1, 0, 0, 1}, {255, 0, 0, 255}}, Case{{0, 0, 1, 1}, {0, 0, 255, 255}},
+                        Case{{0, 1, 0, 0.5f}, {0, 255, 0, 128}}}) {
+    t->set_color(c.color);
+    SDL_Surface* s = t->Surface();
+    ASSERT_NE(s, nullptr);
+    const Rgba ink = Ink(s);
+    EXPECT_EQ(ink.r, c.ink.r);
+    EXPECT_EQ(ink.g, c.ink.g);
+    EXPECT_EQ(ink.b, c.ink.b);
+    EXPECT_NEAR(ink.a, c.ink.a, 1);
+  }
+}
+
+TEST_F(TextTest, EmptyTextDrawsNothing) {
+  Text* t = Label("", {300, 60});
+  EXPECT_EQ(t->Surface(), nullptr);
+  EXPECT_EQ(t->PreferredSize(), Vec2{});
+  EXPECT_EQ(t->LineCount(), 0);
+}
+
+TEST(FontLibraryTest, CurrentIsTheNewestLiveLibrary) {
+  EXPECT_EQ(FontLibrary::Current(), nullptr);
+  FontLibrary outer;
+  EXPECT_EQ(FontLibrary::Current(), &outer);
+  {
+    auto inner = std::make_unique<FontLibrary>();
+    auto newest = std::make_unique<FontLibrary>();
+    EXPECT_EQ(FontLibrary::Current(), newest.get());
+    inner.reset();
+    EXPECT_EQ(FontLibrary::Current(), newest.get());
+    newest.reset();
+  }
+  EXPECT_EQ(FontLibrary::Current(), &outer);
+}
+
+TEST(FontLibraryTest, WithoutFontsTextsAreLoggedOnceAndNotDrawn) {
+  TempDir temp;
+  const auto config = temp.path() / "fonts.conf";
+  std::filesystem::create_directories(temp.path() / "no-fonts");
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (temp.path() / "no-fonts").string()
+                        << "</dir><cachedir>" << (temp.path() / "cache").string() << "</cachedir></fontconfig>\n";
+  eng::LogCapture log;
+  FontLibrary fonts(config.string());
+  EXPECT_EQ(fonts.FileFor("en", false), "");
+  EXPECT_EQ(fonts.Get("en", 20, false), nullptr);
+
+  eng::Node node("label");
+  Text* t = node.AddComponent<Text>();
+  t->set_text("Hello");
+  t->set_language("de");
+  EXPECT_EQ(t->Surface(), nullptr);
+  EXPECT_EQ(t->Surface(), nullptr);
+  EXPECT_EQ(t->PreferredSize(), Vec2{});
+  EXPECT_EQ(log.Count("no font found for language 'de'"), 1u);
+}
+
+TEST(FontLibraryTest, AnUnreadableConfigurationMeansNoFonts) {
+  TempDir temp;
+  eng::LogCapture log;
+  FontLibrary fonts((temp.path() / "missing.conf").string());
+  EXPECT_EQ(fonts.Get("en", 20, false), nullptr);
+  EXPECT_TRUE(log.Contains("missing.conf"));
+}
+
+TEST(FontLibraryTest, TextWithoutALibraryIsNotDrawn) {
+  ASSERT_EQ(FontLibrary::Current(), nullptr);
+  eng::Node node("label");
+  Text* t = node.AddComponent<Text>();
+  t->set_text("Hello");
+  EXPECT_EQ(t->Surface(), nullptr);
+  EXPECT_EQ(t->LineCount(), 0);
+}
+
+}  // namespace
