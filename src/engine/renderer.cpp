@@ -89,10 +89,11 @@ void Renderer::DrawImage(Node& node, const Context& ctx) {
   Rect r = node.LocalRect();
   SetClip(ctx);
   const auto& sprite = image->sprite();
-  if (!sprite || !sprite->texture) {
+  if (!sprite) {
     Quad(nullptr, 0, 0, {}, ctx.transform, r, c);
     return;
   }
+  if (!sprite->texture) return;
   SDL_Texture* tex = sprite->texture->get();
   const int tw = sprite->texture->width(), th = sprite->texture->height();
   const SDL_Rect sr = sprite->rect;

@@ -94,7 +94,10 @@ TEST(SceneGraph, PassesRunInTreeOrderAndSurviveChangesDuringThePass) {
   off->tag = "off";
   inactive->SetActive(false);
   // The first behaviour destroys the second's node at once during the pass.
-  first->on_update = [&] { scene.root().DestroyChildNow(second); };
+  first->on_update = [&] {
+    scene.root().DestroyChildNow(second);
+    first->on_update = nullptr;
+  };
   scene.RunUpdate(0.016f);
   EXPECT_EQ(log, (std::vector<std::string>{"1:start", "1:update"}));
   scene.RunUpdate(0.016f);
