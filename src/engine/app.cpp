@@ -68,7 +68,6 @@ App::~App() {
   frame_end_hooks_.clear();
   if (TaskRunner::Current() == tasks_.get()) TaskRunner::SetCurrent(nullptr);
   tasks_.reset();
-  if (tweens_) tweens_->KillAll();
   if (TweenManager::Current() == tweens_.get()) TweenManager::SetCurrent(nullptr);
   input_.reset();
   if (Scene::Active() == scene_.get()) Scene::SetActive(nullptr);
