@@ -1,0 +1,96 @@
+#pragma once
+// The scripted mode: one command a line, from a file or standard input, driving the game through
+// ScriptHost, with one JSON line written for each command that answers (state, log, screenshot,
+// and every refused command). Commands that take time (frames, wait) keep the runner busy for
+// that many frames; the app keeps running frames meanwhile, so a real window takes real input
+// between commands.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// What the game offers the scripted mode. Positions are screen pixels, origin top left.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  virtual void PointerDown(float x, float y) = 0;
+  virtual void PointerMove(float x, float y) = 0;
+  virtual void PointerUp(float x, float y) = 0;
+  // Screen-pixel centre of a card, or none when the id is unknown.
+  virtual std::optional<std::pair<float, float>> CardCenter(int id) const = 0;
+  // Where column `column` would take its next card, in screen pixels; none when out of range.
+  virtual std::optional<std::pair<float, float>> ColumnDropPoint(int column) const = 0;
+  // Answers false for an unknown key name.
+  virtual bool Key(const std::string& name) = 0;
+  virtual void Resize(int width, int height) = 0;
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  virtual void Quit() = 0;
+  // A new game with this deal order; answers an error text when the deal is refused.
+  virtual std::optional<std::string> Deal(int difficulty, const std::vector<int>& order) = 0;
+  virtual bool Screenshot(const std::string& path) = 0;
+  // Log lines since the last call.
+  virtual std::vector<std::string> TakeLog() = 0;
+  virtual nlohmann::json State() const = 0;
+};
+
+// One parsed line.
+struct ScriptCommand {
+  std::string name;
+  std::vector<std::string> args;
+};
+// Splits a line into words; none for a blank line or a comment ('#').
+std::optional<ScriptCommand> ParseScriptLine(const std::string& line);
+
+class ScriptRunner {
+ public:
+  // With `live` (standard input), lines are read from `in` on a thread of their own, so a window
+  // stays responsive and `in` must live as long as the process; otherwise every line of `in` is
+  // read now. `out` gets the answers. The host must outlive the runner.
+  ScriptRunner(ScriptHost& host, std::istream& in, std::ostream& out, bool live);
+  ~ScriptRunner();
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+  // Called once per frame. Counts down a running frames/wait command, else runs the commands
+  // that are ready until one takes time. With `block`, waits for the next line instead of
+  // returning when none is ready yet (headless runs, where no time may pass between commands).
+  void Tick(float frameSeconds, bool block);
+  // The input has ended and every command ran.
+  bool finished() const;
+
+  // Runs one command at once; answers the number of frames it wants, and writes its answer.
+  int Execute(const ScriptCommand& command);
+
+ private:
+  std::optional<std::string> NextLine(bool block);
+  void Answer(const nlohmann::json& value);
+  void Error(const std::string& message);
+  int RunPointer(const ScriptCommand& c);
+  int RunCardGesture(const ScriptCommand& c);
+  int RunDeal(const ScriptCommand& c);
+
+  ScriptHost& host_;
+  std::ostream& out_;
+  int frames_left_ = 0;
+  float seconds_left_ = 0;
+  bool waiting_seconds_ = false;
+  std::deque<std::function<void()>> gesture_;  // pointer steps still to play, one a frame
+
+  // Shared with the reader thread, which may outlive the runner while blocked on its input.
+  struct LineQueue {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<std::string> lines;
+    bool eof = false;
+  };
+  std::shared_ptr<LineQueue> queue_ = std::make_shared<LineQueue>();
+};

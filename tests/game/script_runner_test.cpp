@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/script_runner.h"
+
+namespace {
+
+class FakeHost : public ScriptHost {
+ public:
+  std::vector<std::string> calls;
+  void PointerDown(float x, float y) override { calls.push_back(Fmt("down", x, y)); }
+  void PointerMove(float x, float y) override { calls.push_back(Fmt("move", x, y)); }
+  void PointerUp(float x, float y) override { calls.push_back(Fmt("up", x, y)); }
+  std::optional<std::pair<float, float>> CardCenter(int id) const override {
+    if (id < 0 || id > 47) return std::nullopt;
+    return std::pair{10.0f * id, 100.0f};
+  }
+  std::optional<std::pair<float, float>> ColumnDropPoint(int column) const override {
+    if (column < 0 || column > 5) return std::nullopt;
+    return std::pair{80.0f * column, 500.0f};
+  }
+  bool Key(const std::string& name) override {
+    calls.push_back("key " + name);
+    return name == "n" || name == "back";
+  }
+  void Resize(int w, int h) override { calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h)); }
+  void Pause() override { calls.push_back("pause"); }
+  void Resume() override { calls.push_back("resume"); }
+  void Quit() override { calls.push_back("quit"); }
+  std::optional<std::string> Deal(int difficulty, const std::vector<int>& order) override {
+    calls.push_back("deal " + std::to_string(difficulty) + " " + std::to_string(order.size()));
+    if (difficulty > 2) return "bad difficulty";
+    return std::nullopt;
+  }
+  bool Screenshot(const std::string& path) override { return path != "/nope/x.png"; }
+  std::vector<std::string> TakeLog() override { return {"a", "b"}; }
+  nlohmann::json State() const override { return {{"state", 4}}; }
+
+ private:
+  static std::string Fmt(const char* what, float x, float y) {
+    return std::string(what) + " " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+  }
+};
+
+// Runs a whole script, one Tick a frame; answers the output lines and the frames it took.
+struct Run {
+  FakeHost host;
+  std::vector<std::string> out;
+  int frames = 0;
+  explicit Run(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream answers;
+    ScriptRunner runner(host, in, answers, false);
+    while (!runner.finished() && frames < 10000) {
+      runner.Tick(1.0f / 60, true);
+      ++frames;
+    }
+    std::istringstream lines(answers.str());
+    for (std::string l; std::getline(lines, l);) out.push_back(l);
+  }
+};
+
+std::string DealLine(int difficulty, int count) {
+  std::string s = "deal " + std::to_string(difficulty);
+  for (int i = 0; i < count; ++i) s += " " + std::to_string(i);
+  return s;
+}
+
+}  // namespace
+
+TEST(ScriptRunner, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
+  const struct {
+    std::string line;
+    std::string error_fragment;
+  } cases[] = {
+      {"bogus", "unknown command bogus"},      {"frames x", "frames wants a count"},
+      {"frames -3", "frames wants a count"},   {"wait nan", "wait wants seconds"},
+      {"tap 1", "tap wants X Y"},              {"tap 1 y", "not a number"},
+      {"drag 0 0 1 1 0", "drag wants"},        {"tapcard 48", "no card 48"},
+      {"dragcard 3 6", "no column 6"},         {"key f13", "unknown key f13"},
+      {"resize 10 10", "resize wants"},        {DealLine(0, 47), "deal wants"},
+      {DealLine(3, 48), "bad difficulty"},     {"screenshot /nope/x.png", "screenshot failed"},
+      {"quit now", "takes no argument"},
+  };
+  for (const auto& c : cases) {
+    Run r(c.line + "\nstate\n");
+    ASSERT_EQ(r.out.size(), 2u) << c.line;
+    EXPECT_NE(r.out[0].find(c.error_fragment), std::string::npos) << c.line << " -> " << r.out[0];
+    EXPECT_EQ(r.out[1], R"({"state":4})") << c.line;
+  }
+}
+
+TEST(ScriptRunner, FramesAndWaitsSpendExactlyTheirTime) {
+  EXPECT_EQ(Run("frames 10\n").frames, 11);
+  EXPECT_EQ(Run("wait 0.5\n").frames, 31);
+  EXPECT_EQ(Run("# a comment\n\nstate\n").out, (std::vector<std::string>{R"({"state":4})"}));
+  EXPECT_EQ(Run("log\n").out, (std::vector<std::string>{R"(["a","b"])"}));
+}
+
+TEST(ScriptRunner, CardGesturesPressWhereTheCardLiesAndReleaseAtTheColumn) {
+  Run tap("tapcard 3\n");
+  EXPECT_EQ(tap.host.calls, (std::vector<std::string>{"down 30,100", "up 30,100"}));
+  Run drag("dragcard 2 1\n");
+  ASSERT_EQ(drag.host.calls.size(), 10u);
+  EXPECT_EQ(drag.host.calls.front(), "down 20,100");
+  EXPECT_EQ(drag.host.calls[4], "move 50,300");
+  EXPECT_EQ(drag.host.calls.back(), "up 80,500");
+  EXPECT_GE(drag.frames, 10);  // one pointer step a frame
+}
