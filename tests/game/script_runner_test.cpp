@@ -44,11 +44,11 @@ class FakeHost : public ScriptHost {
 };
 
 // Runs a whole script, one Tick a frame; answers the output lines and the frames it took.
-struct Run {
+struct ScriptRun {
   FakeHost host;
   std::vector<std::string> out;
   int frames = 0;
-  explicit Run(const std::string& script) {
+  explicit ScriptRun(const std::string& script) {
     std::istringstream in(script);
     std::ostringstream answers;
     ScriptRunner runner(host, in, answers, false);
@@ -84,7 +84,7 @@ TEST(ScriptRunner, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
       {"quit now", "takes no argument"},
   };
   for (const auto& c : cases) {
-    Run r(c.line + "\nstate\n");
+    ScriptRun r(c.line + "\nstate\n");
     ASSERT_EQ(r.out.size(), 2u) << c.line;
     EXPECT_NE(r.out[0].find(c.error_fragment), std::string::npos) << c.line << " -> " << r.out[0];
     EXPECT_EQ(r.out[1], R"({"state":4})") << c.line;
@@ -92,16 +92,16 @@ TEST(ScriptRunner, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
 }
 
 TEST(ScriptRunner, FramesAndWaitsSpendExactlyTheirTime) {
-  EXPECT_EQ(Run("frames 10\n").frames, 11);
-  EXPECT_EQ(Run("wait 0.5\n").frames, 31);
-  EXPECT_EQ(Run("# a comment\n\nstate\n").out, (std::vector<std::string>{R"({"state":4})"}));
-  EXPECT_EQ(Run("log\n").out, (std::vector<std::string>{R"(["a","b"])"}));
+  EXPECT_EQ(ScriptRun("frames 10\n").frames, 11);
+  EXPECT_EQ(ScriptRun("wait 0.5\n").frames, 31);
+  EXPECT_EQ(ScriptRun("# a comment\n\nstate\n").out, (std::vector<std::string>{R"({"state":4})"}));
+  EXPECT_EQ(ScriptRun("log\n").out, (std::vector<std::string>{R"(["a","b"])"}));
 }
 
 TEST(ScriptRunner, CardGesturesPressWhereTheCardLiesAndReleaseAtTheColumn) {
-  Run tap("tapcard 3\n");
+  ScriptRun tap("tapcard 3\n");
   EXPECT_EQ(tap.host.calls, (std::vector<std::string>{"down 30,100", "up 30,100"}));
-  Run drag("dragcard 2 1\n");
+  ScriptRun drag("dragcard 2 1\n");
   ASSERT_EQ(drag.host.calls.size(), 10u);
   EXPECT_EQ(drag.host.calls.front(), "down 20,100");
   EXPECT_EQ(drag.host.calls[4], "move 50,300");
