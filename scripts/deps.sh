@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libfontconfig-dev libharfbuzz-dev
   nlohmann-json3-dev libfmt-dev libsqlite3-dev libcurl4-openssl-dev
-  librsvg2-dev libcairo2-dev
+  librsvg2-dev libcairo2-dev vorbis-tools lame
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-noto-cjk
   xvfb xauth
