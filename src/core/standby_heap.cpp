@@ -1,0 +1,47 @@
+#include "core/standby_heap.h"
+
+#include "core/card.h"
+#include "core/game_heap.h"
+#include "engine/log.h"
+#include "engine/node.h"
+
+void StandbyHeap::Push(Card& c) {
+  list_.push_back(&c);
+  c.set_sh(this);
+}
+
+void StandbyHeap::Pop(std::span<GameHeap> columns) {
+  isNull_ = true;
+  for (size_t i = 0; i < list_.size() && i < columns.size(); ++i) {
+    Card* card = list_[i];
+    card->SetFront(true);
+    columns[i].Push(card->ToCards());
+  }
+}
+
+bool StandbyHeap::UndoPush(std::span<GameHeap> columns) {
+  for (size_t i = 0; i < list_.size(); ++i) {
+    if (i >= columns.size() || columns[i].Top() != list_[i] || !columns[i].IsCanMove(*list_[i])) {
+      eng::LogError("StandbyHeap.UndoPush: a dealt card is no longer on top of its column");
+      return false;
+    }
+  }
+  isNull_ = false;
+  for (size_t i = 0; i < list_.size(); ++i) {
+    Card* card = list_[i];
+    card->SetFront(false);
+    card->set_gh(nullptr);
+    columns[i].Remove(*card);
+  }
+  return true;
+}
+
+eng::Vec3 StandbyHeap::Pos(const Card*) const {
+  const eng::Node* node = node_.Get();
+  return node ? node->local_position() : eng::Vec3{};
+}
+
+void StandbyHeap::Clear() {
+  list_.clear();
+  isNull_ = false;
+}

@@ -1,0 +1,59 @@
+#include "core/deal_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/clock.h"
+#include "engine/log.h"
+
+namespace {
+
+TEST(DealOrderTest, ShuffleIsAPermutationThatOnlyTheSeedDecides) {
+  for (uint32_t seed : {1u, 2u, 99u}) {
+    eng::Random a(seed), b(seed), other(seed + 1000);
+    const DealOrder order = ShuffledDealOrder(a);
+    EXPECT_TRUE(MakeDealOrder(order).has_value());
+    EXPECT_EQ(ShuffledDealOrder(b), order);
+    EXPECT_NE(ShuffledDealOrder(other), order);
+    EXPECT_NE(order, IdentityDealOrder());
+  }
+}
+
+TEST(DealOrderTest, OnlyEachIdOnceMakesADealOrder) {
+  const DealOrder identity = IdentityDealOrder();
+  std::vector<int> ids(identity.begin(), identity.end());
+  EXPECT_TRUE(MakeDealOrder(ids).has_value());
+  struct Case {
+    const char* what;
+    std::vector<int> ids;
+  };
+  std::vector<Case> cases = {{"47 ids", {ids.begin(), ids.end() - 1}}, {"49 ids", ids}, {"twice", ids},
+                             {"id 48", ids},                          {"id -1", ids}, {"empty", {}}};
+  cases[1].ids.push_back(0);
+  cases[2].ids[5] = 6;
+  cases[3].ids[47] = 48;
+  cases[4].ids[0] = -1;
+  for (const auto& c : cases) EXPECT_FALSE(MakeDealOrder(c.ids).has_value()) << c.what;
+}
+
+TEST(DealOrderTest, StoredTextRoundTripsAndAnythingElseIsRefused) {
+  eng::Random random(5);
+  const DealOrder order = ShuffledDealOrder(random);
+  const std::string text = DealOrderText(order);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 47);
+  EXPECT_NE(text.back(), '\n');
+  EXPECT_EQ(ParseDealOrder(text), order);
+
+  const std::string cut = text.substr(0, text.rfind('\n'));
+  const std::string refused[] = {"",           text + "\n",         "x\n" + text.substr(text.find('\n') + 1),
+                                 cut,          cut + "\n0",         " " + text,
+                                 cut + "\n4a", cut + "\n47.0",      cut + "\n\n47"};
+  for (const auto& bad : refused) {
+    eng::LogCapture log;
+    EXPECT_FALSE(ParseDealOrder(bad).has_value()) << bad;
+    EXPECT_TRUE(log.Contains("stored deal order refused")) << bad;
+  }
+}
+
+}  // namespace
