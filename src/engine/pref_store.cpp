@@ -223,7 +223,14 @@ Answer Configure(sqlite3* db, bool fresh, const fs::path& file) {
   return {};
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.push_back('"');
+  out.append(text);
+  out.push_back('"');
+  return out;
+}
 }  // namespace
 
 std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
