@@ -1,0 +1,43 @@
+#pragma once
+// Where the game keeps what outlives a run (the preference store, the player's own pictures,
+// the lock of the running instance), and opening the store there.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/data_dir_lock.h"
+
+namespace eng {
+class PrefStore;
+}
+
+// The preference store's file inside the data folder.
+inline constexpr std::string_view kPrefStoreFile = "prefs.db";
+
+// The data folder: `option` (the --data-dir argument) when given, made absolute; else
+// "marrowfin" in `xdgDataHome` when that is an absolute path; else ".local/share/marrowfin" in
+// `home` when that is an absolute path; else nullopt. Pure: it reads no environment.
+std::optional<std::filesystem::path> ResolveDataDir(std::string_view option, const char* xdgDataHome,
+                                                    const char* home);
+// ResolveDataDir with XDG_DATA_HOME and HOME from the environment (the password database's home
+// folder when HOME is unset).
+std::optional<std::filesystem::path> DataDir(std::string_view option);
+
+// Opens the store in `dataDir` (creating the folder) and brings its data to the current data
+// version before anything reads it. Never null; see eng::PrefStore::Open for damaged files.
+std::unique_ptr<eng::PrefStore> OpenPrefStore(const std::filesystem::path& dataDir);
+
+// A data folder claimed by this run, with its store open. The store is closed (and flushed)
+// before the claim is released.
+struct OpenedDataDir {
+  std::filesystem::path dir;
+  std::unique_ptr<DataDirLock> lock;
+  std::unique_ptr<eng::PrefStore> store;
+};
+
+// Resolves the data folder (DataDir), claims it and then opens its store (OpenPrefStore). When
+// the folder is unknown or another run holds it, answers nullopt with `error` saying why, and
+// has neither opened nor changed anything in it.
+std::optional<OpenedDataDir> OpenDataDir(std::string_view option, std::string& error);
