@@ -119,8 +119,10 @@ void DataManager::UseStore(eng::PrefStore* store) {
 DataManager& DataManager::Instance() {
   if (!g_instance) {
     if (!g_store) {
-      eng::LogError("DataManager: used before the preference store was opened");
-      std::abort();
+      // A programming slip, but the game keeps running: on a store that forgets at exit.
+      eng::LogError("DataManager: used before the preference store was opened; keeping data in memory only");
+      static std::unique_ptr<eng::PrefStore> fallback = eng::PrefStore::InMemory();
+      g_store = fallback.get();
     }
     g_instance = std::make_unique<DataManager>(*g_store);
   }

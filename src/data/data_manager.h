@@ -94,7 +94,7 @@ class DataManager final : public TableData, public GameStatistics, public CardSt
   // outlive every use of Instance() until it is withdrawn or replaced.
   static void UseStore(eng::PrefStore* store);
   // The singleton over the store handed to UseStore, created on first use. Calling it while no
-  // store was handed over is a wiring fault: logged, then the process aborts.
+  // store was handed over is a wiring fault: logged, and the data lives in memory only.
   static DataManager& Instance();
 
   // The screen orientation code (1-5) that locking the orientation stores; without a source,

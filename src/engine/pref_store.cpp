@@ -233,6 +233,8 @@ std::string Quoted(std::string_view text) {
 }
 }  // namespace
 
+std::unique_ptr<PrefStore> PrefStore::InMemory() { return std::unique_ptr<PrefStore>(new PrefStore({})); }
+
 std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
   std::unique_ptr<PrefStore> store(new PrefStore(file));
   const std::string name = file.string();

@@ -35,6 +35,8 @@ class PrefStore {
   // cannot be written, the error is logged and the store runs in memory only (keeping what could
   // be read), so the game still runs. Never answers null.
   static std::unique_ptr<PrefStore> Open(const std::filesystem::path& file);
+  // A store that keeps its values in memory only (nothing reaches a file).
+  static std::unique_ptr<PrefStore> InMemory();
 
   // Flushes the queued changes.
   ~PrefStore();
