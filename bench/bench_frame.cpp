@@ -70,6 +70,19 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
+// The table at rest: the same cards, none rotated.
+void BM_FullFrameUpright(benchmark::State& state) {
+  CardScene s;
+  for (auto* c : s.cards) c->set_local_euler({});
+  int i = 0;
+  for (auto _ : state) {
+    s.cards[i % 60]->set_local_position(s.cards[i % 60]->local_position() + eng::Vec3{0.5f, 0, 0});
+    s.app->Frame();
+    ++i;
+  }
+}
+BENCHMARK(BM_FullFrameUpright)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

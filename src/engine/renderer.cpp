@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/canvas_group.h"
 #include "engine/image.h"
@@ -62,23 +63,51 @@ void Renderer::SetClip(const Context& ctx) {
 }
 
 void Renderer::Quad(SDL_Texture* tex, int texW, int texH, SDL_Rect src, const Affine& m, Rect local, Color c) {
+  ++quads_;
+  const SDL_Color col = ToSdl(c);
+  // Screen-aligned and plainly rotated quads take the renderer's blit paths, which are many times
+  // faster than triangles on the software renderer; skewed ones (a turn about x or y combined
+  // with one about z) fall back to geometry.
+  const float eps = 1e-4f;
+  const float sx = std::hypot(m.a, m.c), sy = std::hypot(m.b, m.d);
+  const bool orthogonal = std::fabs(m.a * m.b + m.c * m.d) <= eps * std::max(1.0f, sx * sy);
+  const bool reflected = m.a * m.d - m.b * m.c < 0;
+  const Vec2 centre = ToScreen(m.Apply({local.x + local.w * 0.5f, local.y + local.h * 0.5f}));
+  if (orthogonal && !reflected && sx > 0 && sy > 0) {
+    const SDL_FRect dst{centre.x - local.w * sx * 0.5f, centre.y - local.h * sy * 0.5f, local.w * sx, local.h * sy};
+    const double angle = -std::atan2(m.c, m.a) / kDegToRad;
+    if (!tex) {
+      if (std::fabs(angle) < 1e-3) {
+        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+      }
+    } else {
+      SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+      SDL_SetTextureAlphaMod(tex, col.a);
+      if (std::fabs(angle) < 1e-3) {
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        return;
+      }
+    }
+  }
   const std::array<Vec2, 4> corners{Vec2{local.x, local.y + local.h}, Vec2{local.x + local.w, local.y + local.h},
                                     Vec2{local.x + local.w, local.y}, Vec2{local.x, local.y}};
   const float u0 = texW ? static_cast<float>(src.x) / texW : 0, v0 = texH ? static_cast<float>(src.y) / texH : 0;
   const float u1 = texW ? static_cast<float>(src.x + src.w) / texW : 1,
               v1 = texH ? static_cast<float>(src.y + src.h) / texH : 1;
   const std::array<SDL_FPoint, 4> uv{SDL_FPoint{u0, v0}, SDL_FPoint{u1, v0}, SDL_FPoint{u1, v1}, SDL_FPoint{u0, v1}};
-  const SDL_Color col = ToSdl(c);
   std::array<SDL_Vertex, 4> v{};
   for (size_t i = 0; i < 4; ++i) {
-    const Vec2 s = ToScreen(m.Apply(corners[i]));
-    v[i].position = {s.x, s.y};
+    const Vec2 p = ToScreen(m.Apply(corners[i]));
+    v[i].position = {p.x, p.y};
     v[i].color = col;
     v[i].tex_coord = uv[i];
   }
   static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(renderer_, tex, v.data(), 4, kIndices, 6);
-  ++quads_;
 }
 
 void Renderer::DrawImage(Node& node, const Context& ctx) {
