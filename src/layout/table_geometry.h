@@ -1,0 +1,25 @@
+#pragma once
+// Where the piles lie on the table for each layout, and how big a card is: the table's own
+// content for the four layouts. Positions are piles' centres in the table's space (screen
+// pixels, origin at the screen centre, y up). Bands at the top and bottom edges stay free for the
+// bars; left-handed layouts mirror the table.
+#include <array>
+
+#include "engine/math.h"
+
+struct TableGeometry {
+  eng::Vec2 cardSize;
+  std::array<eng::Vec2, 6> columns;
+  std::array<eng::Vec2, 3> stock;
+  std::array<eng::Vec2, 8> slots;
+};
+
+// The art's card proportions (height / width).
+inline constexpr float kCardAspect = 515.0f / 340.0f;
+
+// Heights of the bands kept free for the top bar, as a share of the screen height, per
+// orientation; the bottom band is what the card layout's usable height leaves below the columns.
+inline constexpr float kTopBandPortrait = 0.05f;
+inline constexpr float kTopBandLandscape = 0.07f;
+
+TableGeometry ComputeTableGeometry(int layout, eng::Vec2 screen);
