@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "text/my_string.h"
+
+TEST(MyString, FormatConcatenatesWithoutPlaceholders) {
+  EXPECT_EQ(MyString::Format({"bg", "3"}), "bg3");
+  EXPECT_EQ(MyString::Format({"{0}", "x"}), "{0}x");
+  EXPECT_EQ(MyString::Format({}), "");
+}
+
+TEST(MyString, AppendFormatFillsNumberedPlaceholders) {
+  EXPECT_EQ(MyString::AppendFormat("Unlock this for {0} coins?", 60), "Unlock this for 60 coins?");
+  EXPECT_EQ(MyString::AppendFormat("{1} {0} {1}", "a", 2), "2 a 2");
+  EXPECT_EQ(MyString::AppendFormat("观看视频即可获得{0}金币", 60), "观看视频即可获得60金币");
+  EXPECT_EQ(MyString::AppendFormat("{{0}} is {0}", 1), "{0} is 1");
+  EXPECT_EQ(MyString::AppendFormat("no placeholder", 60), "no placeholder");
+}
+
+// Translations are outside input: a format that does not fit is shown as it stands.
+TEST(MyString, AFormatThatDoesNotFitIsLoggedAndShownUnformatted) {
+  for (const std::string format : {"{1} coins", "{0 coins", "coins {x}", "}{0}", "{0:q}"}) {
+    eng::LogCapture log;
+    EXPECT_EQ(MyString::AppendFormat(format, 60), format);
+    EXPECT_EQ(log.Count("MyString: cannot format"), 1u) << format;
+  }
+}
