@@ -1,0 +1,252 @@
+#include "res/resouces_manager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "flow/delay_manager.h"
+#include "res/card_back_frame.h"
+#include "res/user_picture.h"
+
+namespace {
+
+ResoucesManager* g_instance = nullptr;
+
+constexpr float kCardFrontRelease = 3.0f;
+constexpr float kBackgroundRelease = 1.0f;
+constexpr float kPanelRelease = 10.0f;
+constexpr float kCardBackRelease = 1.0f;
+constexpr float kPanelResRelease = 1.0f;
+constexpr float kFloatingWindowRelease = 10.0f;
+constexpr float kMessageRelease = 3.0f;
+// The shared panel resources go once this many templates were loaded before.
+constexpr int kPanelResKeep = 18;
+
+constexpr int kSuits = 4;
+constexpr int kRanks = 6;
+
+std::string BackgroundArchive(int index) { return "bg" + std::to_string(index); }
+
+eng::SpritePtr Named(const std::vector<eng::SpritePtr>& sprites, std::string_view name) {
+  const auto it = std::find_if(sprites.begin(), sprites.end(), [name](const auto& s) { return s && s->name == name; });
+  return it == sprites.end() ? nullptr : *it;
+}
+
+bool HasArea(const eng::Sprite& s) { return s.rect.w > 0 && s.rect.h > 0; }
+
+}  // namespace
+
+ResoucesManager::ResoucesManager(eng::Assets& assets, AdaptiveLayout* layout)
+    : assets_(assets), layout_(layout), path_(assets.folder() / "Bundle/"), bgSprites(kBuiltInBackgrounds) {
+  g_instance = this;
+}
+
+ResoucesManager::~ResoucesManager() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+ResoucesManager* ResoucesManager::Instance() { return g_instance; }
+
+// --- card backs ---
+
+void ResoucesManager::LoadCardBacks() {
+  if (builtInCardBacks_ > 0) return;
+  eng::Archive* archive = assets_.Open("cardback");
+  if (!archive) return;
+  const auto builtIn = archive->LoadAllSprites();
+  // Ahead of a user back added earlier, so that every index keeps its meaning.
+  cardBack.insert(cardBack.begin(), builtIn.begin(), builtIn.end());
+  builtInCardBacks_ = static_cast<int>(builtIn.size());
+}
+
+eng::SpritePtr ResoucesManager::GetCardBack(int mode) const {
+  if (mode < 0 || mode >= CardBackCount()) {
+    eng::LogError(fmt::format("ResoucesManager: no card back {} (there are {})", mode, CardBackCount()));
+    return nullptr;
+  }
+  return cardBack[static_cast<size_t>(mode)];
+}
+
+SDL_Surface* ResoucesManager::CardBackRim() {
+  if (!cardBackRim_) {
+    // The frame is only read for its pixels, so its archive is not kept.
+    if (eng::Archive* archive = assets_.Open("cardbackrim")) {
+      cardBackRim_ = archive->LoadPixels("cardBackRim");
+      assets_.Release("cardbackrim");
+    }
+  }
+  return cardBackRim_.get();
+}
+
+bool ResoucesManager::AddUserCardBack(SDL_Surface& photo, int id) {
+  if (!IsAcceptablePictureSize(photo.w, photo.h)) {
+    eng::LogError(fmt::format("ResoucesManager: card-back photo of {} x {} refused", photo.w, photo.h));
+    return false;
+  }
+  SDL_Surface* rim = CardBackRim();
+  if (!rim) {
+    eng::LogError("ResoucesManager: no card-back frame; the photo is not used");
+    return false;
+  }
+  const eng::SurfacePtr framed = FrameCardBack(*rim, photo);
+  if (!framed) return false;
+  eng::SpritePtr sprite = assets_.MakeSprite(*framed, std::string(USER_CB));
+  if (!sprite) return false;
+  // Only the player's own back is ever replaced, never a built-in one.
+  if (id < CardBackCount() && CardBackCount() > builtInCardBacks_)
+    cardBack.back() = std::move(sprite);
+  else
+    cardBack.push_back(std::move(sprite));
+  return true;
+}
+
+// --- card faces ---
+
+std::string ResoucesManager::FaceSpriteName(int style, int suit, int number) {
+  if (suit < 0 || suit >= kSuits || number < 0 || number >= kRanks) return {};
+  return fmt::format("{}_{}", style, ((suit + 2) % kSuits) * 13 + 7 + number);
+}
+
+const ResoucesManager::FaceSet& ResoucesManager::Faces(int style) const {
+  auto& slot = cardFront_[static_cast<size_t>(style)];
+  if (slot) return *slot;
+  // Marked loaded even when the archive fails, so a broken install logs once, not per card.
+  FaceSet& faces = slot.emplace();
+  const std::string archiveName = fmt::format("cardfront{}", style);
+  eng::Archive* archive = assets_.Open(archiveName);
+  if (!archive) return faces;
+  archive->LoadAtlas(fmt::format("card{}", style));
+  for (int i = 0; i < kFaceCount; ++i) faces[static_cast<size_t>(i)] = archive->Sprite(FaceSpriteName(style, i / kRanks, i % kRanks));
+  ScheduleRelease(archiveName, kCardFrontRelease);
+  return faces;
+}
+
+void ResoucesManager::LoadCardFront(int i) {
+  if (i == 0 || i == 1) Faces(i);
+}
+
+bool ResoucesManager::CardFrontLoaded(int style) const {
+  return (style == 0 || style == 1) && cardFront_[static_cast<size_t>(style)].has_value();
+}
+
+eng::SpritePtr ResoucesManager::GetCardFront(int suit, int number, int mode) const {
+  if (suit < 0 || suit >= kSuits || number < 0 || number >= kRanks) {
+    eng::LogError(fmt::format("ResoucesManager: no card face for suit {} rank {}", suit, number));
+    return nullptr;
+  }
+  return Faces(mode == 0 ? 0 : 1)[static_cast<size_t>(suit * kRanks + number)];
+}
+
+eng::SpritePtr ResoucesManager::FaceSprite(int suit, int number, int style) const { return GetCardFront(suit, number, style); }
+
+eng::SpritePtr ResoucesManager::BackSprite(int style) const { return GetCardBack(style); }
+
+// --- backgrounds ---
+
+const BackgroundSprites* ResoucesManager::Background(int index) const {
+  if (index < 0 || index >= BgSpritesCount()) return nullptr;
+  return &bgSprites[static_cast<size_t>(index)];
+}
+
+bool ResoucesManager::FillBackground(int index) {
+  const std::string name = BackgroundArchive(index);
+  eng::Archive* archive = assets_.Open(name);
+  if (!archive) return false;
+  const auto sprites = archive->LoadAllSprites();
+  ScheduleRelease(name, kBackgroundRelease);
+  eng::SpritePtr portrait = Named(sprites, name);
+  if (!portrait) {
+    eng::LogError(fmt::format("ResoucesManager: archive '{}' has no picture '{}'", name, name));
+    return false;
+  }
+  eng::SpritePtr landscape = Named(sprites, name + "_landscape");
+  if (!AddUserBackground(portrait, index)) return false;
+  if (landscape) bgSprites[static_cast<size_t>(index)].Landscape = std::move(landscape);
+  return true;
+}
+
+eng::SpritePtr ResoucesManager::GetBGSprite(int index) {
+  const BackgroundSprites* entry = Background(index);
+  if (!entry) {
+    eng::LogError(fmt::format("ResoucesManager: no background {} (there are {})", index, BgSpritesCount()));
+    return nullptr;
+  }
+  if (!entry->load && !FillBackground(index)) return nullptr;
+  const int layout = layout_ ? layout_->CurrentLayout() : 0;
+  return layout == 2 || layout == 3 ? entry->Landscape : entry->Portrait;
+}
+
+bool ResoucesManager::AddUserBackground(eng::SpritePtr userSpirte, int id) {
+  if (!userSpirte || !HasArea(*userSpirte)) {
+    eng::LogError("ResoucesManager: an empty background picture is refused");
+    return false;
+  }
+  if (id < 0) {
+    eng::LogError(fmt::format("ResoucesManager: background id {} refused", id));
+    return false;
+  }
+  BackgroundSprites record{true, userSpirte, userSpirte};
+  if (id < BgSpritesCount())
+    bgSprites[static_cast<size_t>(id)] = std::move(record);
+  else
+    bgSprites.push_back(std::move(record));
+  return true;
+}
+
+// --- templates ---
+
+void ResoucesManager::OpenPanelResources() {
+  if (ab_PanelRes) return;
+  eng::Archive* archive = assets_.Open("panelres");
+  if (!archive) return;
+  ab_PanelRes = archive;
+  // Fonts need no loading: text finds its faces through the system's font configuration.
+  archive->LoadAtlas("UI");
+}
+
+std::shared_ptr<const eng::Template> ResoucesManager::LoadTemplate(std::string_view archiveName, std::string_view name,
+                                                                   float releaseAfter) {
+  eng::Archive* archive = assets_.Open(archiveName);
+  auto pfb = archive ? archive->LoadTemplate(name) : nullptr;
+  if (archive) ScheduleRelease(std::string(archiveName), releaseAfter);
+  if (!pfb) eng::LogError(fmt::format("ResoucesManager: no template '{}' in archive '{}'", name, archiveName));
+  return pfb;
+}
+
+std::shared_ptr<const eng::Template> ResoucesManager::PanelPfb(UIPanelType t) {
+  const std::string_view name = UIPanelTypeName(t);
+  if (name.empty()) {
+    eng::LogError(fmt::format("ResoucesManager: {} is no panel id", static_cast<int>(t)));
+    return nullptr;
+  }
+  OpenPanelResources();
+  auto pfb = LoadTemplate(name, name, kPanelRelease);
+  if (!pfb) return nullptr;
+  if (t == UIPanelType::theme) ScheduleRelease("cardback", kCardBackRelease);
+  if (panelCount_++ >= kPanelResKeep) ScheduleRelease("panelres", kPanelResRelease);
+  return pfb;
+}
+
+std::shared_ptr<const eng::Template> ResoucesManager::FloatingWindowPfb() {
+  // Its sprites may come from the shared atlas, which must be open while it is parsed.
+  OpenPanelResources();
+  return LoadTemplate("floatwindow", "FloatingWindow", kFloatingWindowRelease);
+}
+
+std::shared_ptr<const eng::Template> ResoucesManager::MessagePanel() {
+  OpenPanelResources();
+  return LoadTemplate("message", "Message", kMessageRelease);
+}
+
+void ResoucesManager::ScheduleRelease(std::string archive, float seconds) const {
+  DelayManager* delays = DelayManager::Instance();
+  if (!delays) {
+    assets_.Release(archive);
+    return;
+  }
+  eng::Assets* assets = &assets_;
+  delays->DelayCallBack(
+      seconds, [assets, archive = std::move(archive)] { assets->Release(archive); },
+      DelayDependence{eng::Handle<eng::Trackable>(this)});
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The resource catalogue: the one place the game takes its pictures and panel templates from.
+// It holds the two card-face styles, the list of card backs and the list of table backgrounds
+// (each with a portrait and a landscape picture), opens the asset archives they come from and
+// releases each archive a while after use through the delayed-call service; releasing keeps
+// every picture and template already taken. The player's own background and card back are
+// appended to the lists, so that a theme choice is always an index into a list. One per game
+// scene, reached through Instance().
+#include <SDL.h>
+
+#include <array>
+#include <climits>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/handle.h"
+#include "engine/template.h"
+#include "engine/texture.h"
+#include "layout/adaptive_layout.h"
+#include "res/card_sprites.h"
+#include "ui/panel_source.h"
+#include "ui/ui_panel_type.h"
+
+// The pictures of one table background.
+struct BackgroundSprites {
+  bool load = false;
+  eng::SpritePtr Portrait;
+  eng::SpritePtr Landscape;
+};
+
+class ResoucesManager final : public eng::Trackable, public CardSprites, public PanelSource {
+ public:
+  // File names of the player's own pictures in the private files folder.
+  static constexpr std::string_view USER_BG = "userdefined-background";
+  static constexpr std::string_view USER_CB = "userdefined_backcard";
+  // Built-in table backgrounds 0-4, each from its archive "bg<N>".
+  static constexpr int kBuiltInBackgrounds = 5;
+  // Faces per style: ranks 0-5 of suits 0-3, entry suit × 6 + rank.
+  static constexpr int kFaceCount = 24;
+  // Callers append a user picture by passing this id.
+  static constexpr int kAppend = INT_MAX;
+
+  // Opens archives from `assets` (which must outlive the catalogue) and reads the current layout
+  // from `layout` (must outlive it too; none: always portrait). The built-in backgrounds start
+  // without pictures. Publishes the instance.
+  explicit ResoucesManager(eng::Assets& assets, AdaptiveLayout* layout = nullptr);
+  ~ResoucesManager() override;
+  ResoucesManager(const ResoucesManager&) = delete;
+  ResoucesManager& operator=(const ResoucesManager&) = delete;
+
+  // The catalogue of the running scene, or none.
+  static ResoucesManager* Instance();
+
+  // The folder of the asset archives: the asset folder's "Bundle/".
+  const std::filesystem::path& path() const { return path_; }
+  int BgSpritesCount() const { return static_cast<int>(bgSprites.size()); }
+  int CardBackCount() const { return static_cast<int>(cardBack.size()); }
+  int panelCount() const { return panelCount_; }
+
+  // Once, when the scene starts: every sprite of the "cardback" archive, in its order, becomes
+  // the head of the card-back list (ahead of a user back added before); the archive stays open
+  // until the theme panel's template is loaded.
+  void LoadCardBacks();
+
+  // Loads face style i (0 or 1) unless it is loaded; other values do nothing. The style's
+  // archive is released 3 s later.
+  void LoadCardFront(int i);
+  bool CardFrontLoaded(int style) const;
+  // The face of (suit 0-3, rank 0-5): mode 0 takes style 0, any other mode style 1. Game suit s
+  // lies in sheet row (s + 2) mod 4 of the style's 13-per-suit numbering, so the sprite is
+  // "<style>_<((s + 2) mod 4) × 13 + 7 + rank>". A style not loaded yet is loaded now. Null
+  // (logged) for a suit or rank out of range or a face missing from the archive.
+  eng::SpritePtr GetCardFront(int suit, int number, int mode) const;
+  // Entry `mode` of the card-back list; null (logged) outside the list.
+  eng::SpritePtr GetCardBack(int mode) const;
+
+  // The picture of background `index` for the current layout: the landscape picture in layouts
+  // 2 and 3, the portrait one otherwise. A built-in entry without pictures is filled first from
+  // its archive "bg<N>" ("bg<N>" portrait, "bg<N>_landscape" landscape, or the one picture for
+  // both), which is released 1 s later. Null (logged) for an index outside the list or a
+  // background whose archive cannot give its picture.
+  eng::SpritePtr GetBGSprite(int index);
+  // Entry `index` of the background list as it stands (pictures possibly not loaded yet), or
+  // none outside the list.
+  const BackgroundSprites* Background(int index) const;
+
+  // Stores `userSpirte` as both pictures of entry `id` when id < BgSpritesCount, else appends
+  // it. A missing or empty picture, or a negative id, is logged and refused (false).
+  bool AddUserBackground(eng::SpritePtr userSpirte, int id);
+  // Frames `photo` with the card-back frame picture and stores the new back: it replaces the
+  // last entry when id < CardBackCount and that entry is the player's own back, else it is
+  // appended. A photo that is empty or beyond the user-picture limits, or a frame that cannot
+  // be read, is logged and refused (false), leaving the list as it was.
+  bool AddUserCardBack(SDL_Surface& photo, int id);
+
+  // The template of panel `t` from the archive named as the id's text, with the shared panel
+  // resources ("panelres") opened first. Schedules the archive's release after 10 s, the card
+  // backs' after 1 s for the theme panel, and the shared resources' after 1 s once 18 templates
+  // were loaded before. Null (logged) when there is no such template.
+  std::shared_ptr<const eng::Template> PanelPfb(UIPanelType t) override;
+  // The floating window's template ("floatwindow", released after 10 s); null (logged) if none.
+  std::shared_ptr<const eng::Template> FloatingWindowPfb();
+  // The message strip's template ("message", released after 3 s); null (logged) if none.
+  std::shared_ptr<const eng::Template> MessagePanel() override;
+
+  // CardSprites: GetCardFront and GetCardBack.
+  eng::SpritePtr FaceSprite(int suit, int number, int style) const override;
+  eng::SpritePtr BackSprite(int style) const override;
+
+  // The name of the face sprite of (suit, rank) in `style`; empty outside the ranges.
+  static std::string FaceSpriteName(int style, int suit, int number);
+
+ private:
+  using FaceSet = std::array<eng::SpritePtr, kFaceCount>;
+
+  const FaceSet& Faces(int style) const;
+  bool FillBackground(int index);
+  SDL_Surface* CardBackRim();
+  void OpenPanelResources();
+  std::shared_ptr<const eng::Template> LoadTemplate(std::string_view archive, std::string_view name,
+                                                    float releaseAfter);
+  // Releases the archive after `seconds` through the delayed-call service (at once without one);
+  // the release is dropped if the catalogue is gone by then.
+  void ScheduleRelease(std::string archive, float seconds) const;
+
+  eng::Assets& assets_;
+  AdaptiveLayout* layout_;
+  std::filesystem::path path_;
+
+  std::vector<BackgroundSprites> bgSprites;
+  // Styles load on first need, also from the const picture lookups the cards use: the cache
+  // does not change what the catalogue answers.
+  mutable std::array<std::optional<FaceSet>, 2> cardFront_;
+  std::vector<eng::SpritePtr> cardBack;
+  int builtInCardBacks_ = 0;
+  eng::SurfacePtr cardBackRim_;
+  eng::Handle<eng::Archive> ab_PanelRes;
+  int panelCount_ = 0;
+};

@@ -1,0 +1,124 @@
+#include "res/user_picture.h"
+
+#include <SDL_image.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t BigEndian32(std::span<const uint8_t> b, size_t at) {
+  return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | uint32_t{b[at + 3]};
+}
+
+int BigEndian16(std::span<const uint8_t> b, size_t at) { return (int{b[at]} << 8) | int{b[at + 1]}; }
+
+std::optional<PictureSize> PngSize(std::span<const uint8_t> b) {
+  static constexpr std::array<uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  // Signature, then the IHDR chunk: length (4), type (4), width (4), height (4).
+  if (b.size() < 24 || !std::equal(kSignature.begin(), kSignature.end(), b.begin())) return std::nullopt;
+  if (b[12] != 'I' || b[13] != 'H' || b[14] != 'D' || b[15] != 'R') return std::nullopt;
+  const uint32_t w = BigEndian32(b, 16), h = BigEndian32(b, 20);
+  if (w > INT_MAX || h > INT_MAX) return std::nullopt;
+  return PictureSize{static_cast<int>(w), static_cast<int>(h)};
+}
+
+// Walks the marker segments up to the first frame header (SOF0-SOF15 but DHT, JPG and DAC).
+std::optional<PictureSize> JpegSize(std::span<const uint8_t> b) {
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+  size_t i = 2;
+  while (i < b.size()) {
+    if (b[i] != 0xFF) return std::nullopt;
+    while (i < b.size() && b[i] == 0xFF) ++i;
+    if (i >= b.size()) return std::nullopt;
+    const uint8_t marker = b[i++];
+    if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;
+    if (b.size() - i < 2) return std::nullopt;
+    const size_t length = static_cast<size_t>(BigEndian16(b, i));
+    if (length < 2 || length > b.size() - i) return std::nullopt;
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (length < 7) return std::nullopt;
+      return PictureSize{BigEndian16(b, i + 5), BigEndian16(b, i + 3)};
+    }
+    i += length;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> ReadCapped(const fs::path& file) {
+  std::error_code ec;
+  const auto bytes = fs::file_size(file, ec);
+  if (ec) {
+    eng::LogError(fmt::format("User picture {}: cannot be read: {}", file.string(), ec.message()));
+    return std::nullopt;
+  }
+  if (bytes > kMaxUserPictureFileBytes) {
+    eng::LogError(fmt::format("User picture {}: {} bytes is too large (at most {})", file.string(), bytes,
+                              kMaxUserPictureFileBytes));
+    return std::nullopt;
+  }
+  std::vector<uint8_t> data(static_cast<size_t>(bytes));
+  std::ifstream in(file, std::ios::binary);
+  if (!in || !in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
+    eng::LogError(fmt::format("User picture {}: cannot be read", file.string()));
+    return std::nullopt;
+  }
+  return data;
+}
+
+eng::SurfacePtr Decode(std::span<const uint8_t> data) {
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  if (!rw) return nullptr;
+  eng::SurfacePtr decoded(IMG_Load_RW(rw, 1));
+  if (!decoded || decoded->format->format == SDL_PIXELFORMAT_RGBA32) return decoded;
+  return eng::SurfacePtr(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+}  // namespace
+
+std::optional<PictureSize> ReadPictureSize(std::span<const uint8_t> bytes) {
+  if (auto size = PngSize(bytes)) return size;
+  return JpegSize(bytes);
+}
+
+bool IsAcceptablePictureSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxUserPictureSide && height <= kMaxUserPictureSide &&
+         int64_t{width} * height <= kMaxUserPicturePixels;
+}
+
+eng::SurfacePtr LoadUserPicture(const fs::path& file) {
+  const auto data = ReadCapped(file);
+  if (!data) return nullptr;
+  const auto declared = ReadPictureSize(*data);
+  if (!declared) {
+    eng::LogError(fmt::format("User picture {}: not a PNG or JPEG picture", file.string()));
+    return nullptr;
+  }
+  if (!IsAcceptablePictureSize(declared->width, declared->height)) {
+    eng::LogError(fmt::format("User picture {}: size {} x {} refused (empty, or above {} pixels a side or {} pixels)",
+                              file.string(), declared->width, declared->height, kMaxUserPictureSide,
+                              kMaxUserPicturePixels));
+    return nullptr;
+  }
+  eng::SurfacePtr pixels = Decode(*data);
+  if (!pixels) {
+    eng::LogError(fmt::format("User picture {}: cannot be decoded: {}", file.string(), IMG_GetError()));
+    return nullptr;
+  }
+  if (!IsAcceptablePictureSize(pixels->w, pixels->h)) {
+    eng::LogError(fmt::format("User picture {}: decoded size {} x {} refused", file.string(), pixels->w, pixels->h));
+    return nullptr;
+  }
+  return pixels;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The player's own pictures (a background, a card-back photo) are outside input: any file the
+// player picked. They are read here with limits, so that a broken, empty or enormous file is
+// refused with a logged error instead of exhausting memory or reaching the renderer.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "engine/assets.h"
+
+// The largest picture accepted: no side above kMaxUserPictureSide pixels and no more than
+// kMaxUserPicturePixels pixels (48 Mi pixels, 192 MiB decoded).
+inline constexpr int kMaxUserPictureSide = 8192;
+inline constexpr int64_t kMaxUserPicturePixels = 8192LL * 6144LL;
+// Files above this size (64 MiB) are not even read.
+inline constexpr std::uintmax_t kMaxUserPictureFileBytes = 64u * 1024u * 1024u;
+
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const PictureSize&) const = default;
+};
+
+// The size a PNG or JPEG file declares in its header, read without decoding; nullopt for any
+// other content or a header that is cut short or malformed.
+std::optional<PictureSize> ReadPictureSize(std::span<const uint8_t> bytes);
+
+// Whether a picture of this size may be used: both sides positive and within the limits above.
+bool IsAcceptablePictureSize(int width, int height);
+
+// Reads and decodes a PNG or JPEG picture into 32-bit RGBA. Null, with a logged error naming the
+// file and the reason, when the file is missing, unreadable, too large, not a PNG or JPEG, of a
+// size outside the limits, or does not decode.
+eng::SurfacePtr LoadUserPicture(const std::filesystem::path& file);
