@@ -12,6 +12,9 @@ class TopBar {
   virtual void SetTimeText(int t, bool froce) = 0;
   // Called whenever the move count changes, with the new count.
   virtual void SetMoveText(int i) = 0;
+  // Shows (`b`) or blanks the time and move texts; the score always shows. The default shows
+  // nothing to switch.
+  virtual void ShowMoveAndTime(bool /*b*/) {}
 };
 
 class NullTopBar final : public TopBar {

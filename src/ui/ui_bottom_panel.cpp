@@ -1,0 +1,311 @@
+#include "ui/ui_bottom_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/assets.h"
+#include "engine/button.h"
+#include "engine/canvas_group.h"
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/text.h"
+#include "layout/layout_profiles.h"
+#include "layout/table_geometry.h"
+#include "text/language_text.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+// The card layout leaves these shares of the screen height free below the columns.
+constexpr float kBandPortrait = 0.05f;
+constexpr float kBandLandscape = 0.13f;
+// Below this a button is too small for a finger.
+constexpr float kMinBand = 56;
+constexpr float kIconShare = 0.5f;
+constexpr float kIconRise = 0.16f;
+constexpr float kLabelShare = 0.22f;
+constexpr float kLabelDrop = 0.26f;
+constexpr float kPulseScale = 1.1f;
+
+eng::Node* AddStretched(eng::Node& parent, std::string name) {
+  eng::Node* node = parent.AddChild(std::move(name));
+  node->set_anchors({0, 0}, {1, 1});
+  node->set_size_delta({0, 0});
+  return node;
+}
+
+eng::SpritePtr Picture(eng::Archive* ui, std::string_view ref) { return ui ? ui->Sprite(ref) : nullptr; }
+
+// One button: a transparent hit area the size of its cell, the picture, and the caption.
+void AddButton(eng::Node& row, const BottomBarButton& spec, eng::Archive* ui) {
+  eng::Node* node = row.AddChild(std::string(spec.name));
+  auto* area = node->AddComponent<eng::Image>();
+  area->set_color({1, 1, 1, 0});
+  eng::Node* icon = node->AddChild("Icon");
+  auto* picture = icon->AddComponent<eng::Image>();
+  picture->set_sprite(Picture(ui, spec.icon));
+  picture->set_preserve_aspect(true);
+  picture->set_raycast_target(false);
+  auto* button = node->AddComponent<eng::Button>();
+  button->set_target(picture);
+  node->AddComponent<eng::CanvasGroup>();
+  eng::Node* label = node->AddChild("Label");
+  auto* caption = label->AddComponent<eng::Text>();
+  caption->set_wrap(false);
+  caption->set_color({1, 1, 1, 0.9f});
+  label->AddComponent<LanguageText>(std::string(spec.labelKey));
+}
+
+void SizeButton(eng::Node& button, const BottomBarGeometry& g) {
+  button.set_size({g.cellWidth, g.height});
+  if (eng::Node* icon = button.Find("Icon")) {
+    icon->set_size({g.iconSize, g.iconSize});
+    icon->set_anchored_position(eng::Vec2{0, kIconRise * g.height});
+  }
+  if (eng::Node* label = button.Find("Label")) {
+    label->set_size({g.cellWidth, static_cast<float>(g.labelSize) * 1.4f});
+    label->set_anchored_position(eng::Vec2{0, -kLabelDrop * g.height});
+    if (auto* text = label->GetComponent<eng::Text>()) text->set_font_size(g.labelSize);
+  }
+}
+
+}  // namespace
+
+BottomBarGeometry ComputeBottomBarGeometry(int layout, eng::Vec2 screen) {
+  const bool landscape = IsLandscapeLayout(layout);
+  const auto count = static_cast<float>(UIBottomPanel::kButtons.size());
+  BottomBarGeometry g;
+  g.height = std::max((landscape ? kBandLandscape : kBandPortrait) * screen.y, kMinBand);
+  g.width = screen.x;
+  if (landscape) {
+    // Under the columns only: the stock piles reach down to the band on one side.
+    const TableGeometry table = ComputeTableGeometry(layout, screen);
+    g.width = std::fabs(table.columns[5].x - table.columns[0].x) + table.cardSize.x;
+  }
+  g.cellWidth = g.width / count;
+  g.iconSize = kIconShare * g.height;
+  g.labelSize = static_cast<int>(std::lround(kLabelShare * g.height));
+  return g;
+}
+
+UIBottomPanel* UIBottomPanel::Create(eng::Node& parent, eng::Archive* ui, AdaptiveLayout& layout,
+                                     eng::TweenManager& tweens, BottomBarHooks hooks) {
+  if (!ui) eng::LogError("UIBottomPanel: no interface artwork; the bar and its buttons have no pictures");
+  eng::Node* holder = parent.AddChild("BottomBarHolder");
+  holder->set_anchors({0.5f, 0}, {0.5f, 0});
+  holder->set_pivot({0.5f, 0});
+  eng::Node* bar = AddStretched(*holder, "UIBottomPanel");
+  bar->set_pivot({0.5f, 0});
+  auto* strip = bar->AddComponent<eng::Image>();
+  // The strip catches taps between the buttons, so they do not reach the table beneath.
+  strip->set_sprite(Picture(ui, "UI/bar_bottom"));
+  if (!ui) strip->set_color({0.04f, 0.08f, 0.14f, 0.65f});
+  bar->AddComponent<eng::CanvasGroup>();
+  eng::Node* row = AddStretched(*bar, "Buttons");
+  for (const BottomBarButton& spec : kButtons) AddButton(*row, spec, ui);
+
+  auto* panel = bar->AddComponent<UIBottomPanel>(tweens, std::move(hooks));
+  const eng::Handle<UIBottomPanel> self(panel);
+  layout.AddLinser(
+      [self](int id, float) {
+        if (UIBottomPanel* p = self.Get()) p->ApplyLayout(id);
+      },
+      100);
+  panel->Bind(*row);
+  panel->ApplyLayout(layout.CurrentLayout());
+  panel->ChangeLeftHandMode();
+  return panel;
+}
+
+UIBottomPanel::UIBottomPanel(eng::TweenManager& tweens, BottomBarHooks hooks)
+    : tweens_(tweens), hooks_(std::move(hooks)) {}
+
+void UIBottomPanel::Bind(eng::Node& row) {
+  cg_ = node().GetComponent<eng::CanvasGroup>();
+  row_ = &row;
+  const eng::Handle<UIBottomPanel> self(this);
+  for (eng::Button* button : eng::FindButtons(node())) {
+    button->OnClick().Add([self, name = button->node().name()] {
+      if (UIBottomPanel* p = self.Get()) p->OnButtonClick(name);
+    });
+  }
+  buttomTransforms_.clear();
+  for (const BottomBarButton& spec : kButtons) buttomTransforms_.emplace_back(row.Find(spec.name));
+  if (eng::Node* hint = row.Find(hintButton)) cg_hint_ = hint->GetComponent<eng::CanvasGroup>();
+  if (eng::Node* undo = row.Find(undoButton)) cg_undo_ = undo->GetComponent<eng::CanvasGroup>();
+  top_ = node().size().y;
+  tweenerNewgame_ = MakePulse(buttomTransforms_[2].Get());
+  tweenerUndo_ = MakePulse(buttomTransforms_[4].Get());
+  tweenerUndo_->Pause();
+  aniTimer_ = kSlideTime;
+  timer_ = kHideAfter;
+}
+
+eng::TweenPtr UIBottomPanel::MakePulse(eng::Node* target) {
+  eng::TweenPtr pulse = tweens_.Scale(target, {kPulseScale, kPulseScale, kPulseScale}, 0.3f);
+  pulse->SetEase(eng::Ease::Linear).SetLoops(-1, eng::LoopType::Yoyo).SetAutoKill(false);
+  return pulse;
+}
+
+void UIBottomPanel::Rewind(eng::Tween& pulse) {
+  pulse.Restart();
+  pulse.Pause();
+}
+
+bool UIBottomPanel::WindowDisplayed() {
+  const UIManager* ui = UIManager::Instance();
+  return ui && ui->WhetherWindowDisplay();
+}
+
+// --- buttons ---
+
+void UIBottomPanel::OnButtonClick(std::string_view buttonName) {
+  if (hooks_.stopHint) hooks_.stopHint();
+  ShowUndoAni(false);
+  timer_ = kHideAfter;
+  const auto open = [](UIPanelType type) {
+    if (UIManager* ui = UIManager::Instance()) {
+      ui->Open(type);
+    } else {
+      eng::LogError("UIBottomPanel: there is no panel manager to open panel \"" + std::string(UIPanelTypeName(type)) + "\"");
+    }
+  };
+  if (buttonName == settingButton) {
+    open(UIPanelType::settings);
+  } else if (buttonName == themeButton) {
+    open(UIPanelType::theme);
+  } else if (buttonName == newgameButton) {
+    // Cards are moving: the game on the table must settle first.
+    if (Playing() && !CanPlay()) return;
+    open(UIPanelType::newgame);
+  } else if (buttonName == hintButton) {
+    if (hooks_.hint) hooks_.hint();
+  } else if (buttonName == undoButton) {
+    if (hooks_.undo) hooks_.undo();
+  } else {
+    eng::LogError("button name erro :" + std::string(buttonName));
+  }
+}
+
+void UIBottomPanel::HintButtonDisable(bool b) {
+  if (eng::CanvasGroup* cg = cg_hint_.Get()) cg->set_alpha(b ? kGreyAlpha : 1);
+}
+
+void UIBottomPanel::UndoButtonDisable(bool b) {
+  if (eng::CanvasGroup* cg = cg_undo_.Get()) cg->set_alpha(b ? kGreyAlpha : 1);
+}
+
+void UIBottomPanel::ShowUndoAni(bool b) {
+  if (!tweenerUndo_) return;
+  if (b && !tweenerUndo_->playing()) {
+    tweenerUndo_->Restart();
+  } else if (!b && tweenerUndo_->playing()) {
+    Rewind(*tweenerUndo_);
+  }
+}
+
+void UIBottomPanel::ChangeLeftHandMode() {
+  const bool leftHand = hooks_.leftHandMode && hooks_.leftHandMode();
+  for (const auto& entry : buttomTransforms_) {
+    eng::Node* button = entry.Get();
+    if (!button) continue;
+    if (leftHand) {
+      button->SetAsFirstSibling();
+    } else {
+      button->SetAsLastSibling();
+    }
+  }
+  PlaceButtons();
+}
+
+// --- layout ---
+
+void UIBottomPanel::ApplyLayout(int layoutId) {
+  eng::Node* holder = node().parent();
+  const eng::Node* screen = holder ? holder->parent() : nullptr;
+  if (!screen) return;
+  geometry_ = ComputeBottomBarGeometry(layoutId, screen->size());
+  holder->set_size({geometry_.width, geometry_.height});
+  holder->set_anchored_position(eng::Vec2{0, 0});
+  // The bar slides by its own height, which a new orientation changes.
+  top_ = node().size().y;
+  if (eng::Node* row = row_.Get())
+    for (const auto& child : row->children()) SizeButton(*child, geometry_);
+  PlaceButtons();
+  PlaceAtSlide();
+}
+
+void UIBottomPanel::PlaceButtons() {
+  eng::Node* row = row_.Get();
+  if (!row) return;
+  const float middle = (static_cast<float>(row->ChildCount()) - 1) / 2;
+  for (size_t i = 0; i < row->ChildCount(); ++i)
+    row->Child(i)->set_anchored_position(eng::Vec2{(static_cast<float>(i) - middle) * geometry_.cellWidth, 0});
+}
+
+// --- showing and hiding ---
+
+void UIBottomPanel::Update(float dt) {
+  StepAutoHide(dt);
+  StepNewGamePulse();
+  if (sliding_) StepSlide(dt);
+}
+
+void UIBottomPanel::StepAutoHide(float dt) {
+  if (WindowDisplayed() || !Playing() || !isShow_) return;
+  if (timer_ <= 0) return;
+  timer_ -= dt;
+  // A countdown that lands exactly on zero hides the bar too, instead of leaving it up for good.
+  if (timer_ <= 0) Show(false);
+}
+
+void UIBottomPanel::StepNewGamePulse() {
+  if (!tweenerNewgame_) return;
+  const bool window = WindowDisplayed();
+  const bool playing = Playing();
+  if (tweenerNewgame_->playing()) {
+    if (window || playing) Rewind(*tweenerNewgame_);
+  } else if (!playing && !window) {
+    tweenerNewgame_->Restart();
+  }
+}
+
+void UIBottomPanel::Show(bool b) {
+  isShow_ = b;
+  if (sliding_) return;
+  sliding_ = true;
+  if (isShow_) {
+    if (hooks_.showBanner) hooks_.showBanner(false);
+    if (eng::CanvasGroup* cg = cg_.Get()) cg->set_alpha(1);
+  }
+}
+
+void UIBottomPanel::StepSlide(float dt) {
+  aniTimer_ += isShow_ ? dt : -dt;
+  if (aniTimer_ > 0 && aniTimer_ < kSlideTime) {
+    PlaceAtSlide();
+    return;
+  }
+  FinishSlide();
+}
+
+void UIBottomPanel::FinishSlide() {
+  sliding_ = false;
+  if (isShow_) {
+    aniTimer_ = kSlideTime;
+    timer_ = kHideAfter;
+  } else {
+    if (hooks_.showBanner) hooks_.showBanner(true);
+    aniTimer_ = 0;
+    if (eng::CanvasGroup* cg = cg_.Get()) cg->set_alpha(0);
+  }
+  PlaceAtSlide();
+}
+
+void UIBottomPanel::PlaceAtSlide() {
+  // Cosine ease in and out: 0 hidden just below the edge, 1 shown.
+  const float t = std::clamp(aniTimer_ / kSlideTime, 0.0f, 1.0f);
+  const float p = t >= 1 ? 1 : 0.5f + 0.5f * std::cos((t + 1) * std::numbers::pi_v<float>);
+  node().set_local_position({0, -top_ * (1 - p), 0});
+}
