@@ -1,23 +1,56 @@
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
 
+#include "data/data_dir.h"
+#include "data/data_manager.h"
 #include "engine/app.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/pref_store.h"
 #include "engine/scene.h"
-#include "engine/text.h"
+#include "flow/game_scene.h"
+#include "flow/game_script_host.h"
 #include "platform/launch_options.h"
+#include "platform/script_runner.h"
 
 namespace {
 
-// Shown until the game scene is built on top of the engine.
-void BuildWelcomeScene(eng::Scene& scene) {
-  eng::Node* title = scene.root().AddChild("Title");
-  title->set_anchors({0, 0.5f}, {1, 0.5f});
-  title->set_size_delta({-40, 120});
-  auto* text = title->AddComponent<eng::Text>();
-  text->set_text("Marrowfin Spider Solitaire");
-  text->set_font_size(40);
-  text->set_bold(true);
+eng::AppConfig ConfigFor(const LaunchOptions& o) {
+  eng::AppConfig config;
+  config.width = o.width;
+  config.height = o.height;
+  config.headless = o.headless;
+  // Headless runs step exactly 1/60 s a frame, so a run repeats exactly.
+  if (o.headless) config.fixed_step = 1.0f / 60.0f;
+  return config;
+}
+
+// Plays frames until the player quits, or runs the script and then quits.
+void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
+  if (o.script.empty()) {
+    app.Run(o.frames);
+    return;
+  }
+  std::ifstream file;
+  if (o.script != "-") {
+    file.open(o.script);
+    if (!file) {
+      eng::LogError("cannot read the script " + o.script);
+      return;
+    }
+  }
+  std::istream& in = o.script == "-" ? std::cin : file;
+  GameScriptHost host(app, scene);
+  ScriptRunner runner(host, in, std::cout, o.script == "-");
+  while (!app.quit_requested() && !runner.finished()) {
+    runner.Tick(app.clock().delta(), o.headless);
+    if (app.quit_requested()) break;
+    app.Frame();
+  }
 }
 
 }  // namespace
@@ -35,15 +68,32 @@ int main(int argc, char** argv) {
   const LaunchOptions& o = *parsed.options;
   if (o.seed) eng::Random::Global().Seed(*o.seed);
 
-  eng::AppConfig config;
-  config.width = o.width;
-  config.height = o.height;
-  config.headless = o.headless;
-  if (o.headless) config.fixed_step = 1.0f / 60.0f;
-  eng::App app(config);
+  std::string error;
+  std::optional<OpenedDataDir> data = OpenDataDir(o.data_dir, error);
+  if (!data) {
+    std::fprintf(stderr, "marrowfin: %s\n", error.c_str());
+    return 1;
+  }
+  DataManager::UseStore(data->store.get());
+
+  eng::App app(ConfigFor(o));
   if (!app.ok()) return 1;
-  BuildWelcomeScene(app.scene());
-  app.Run(o.frames);
-  if (!o.screenshot.empty() && !app.Screenshot(o.screenshot)) return 1;
+  app.AddFrameEndHook([store = data->store.get()] { store->EndFrame(); });
+  const auto folder = eng::Assets::FindFolder(o.assets_dir);
+  if (!folder) {
+    std::fprintf(stderr, "marrowfin: no asset folder found (try --assets DIR)\n");
+    return 1;
+  }
+  eng::Assets assets(*folder, app.sdl_renderer());
+  eng::Audio audio;
+  audio.Open();
+  {
+    GameScene scene(app, assets, DataManager::Instance(), &audio, GameSceneOptions{o.language, data->dir / "files"});
+    RunGame(app, scene, o);
+    if (!o.screenshot.empty() && !app.Screenshot(o.screenshot)) return 1;
+    app.scene().BroadcastQuit();
+    data->store->Flush();
+  }
+  DataManager::UseStore(nullptr);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "core/card.h"
 
+#include <utility>
+
 #include "core/game_heap.h"
 #include "core/standby_heap.h"
 #include "data/card_style_settings.h"
@@ -45,6 +47,8 @@ void Card::Init(int id, const CardEnv& env) {
   Init(id);
   sprites_ = &env.sprites;
   styles_ = &env.styles;
+  tweens_ = &env.tweens;
+  front_ = env.front;
   eng::Node* node = node_.Get();
   if (!node) return;
   BuildTweens(env.tweens);
@@ -97,6 +101,47 @@ void Card::SetRaycastTarget(bool b) {
   if (eng::Image* image = image_.Get()) image->set_raycast_target(b);
 }
 
+void Card::MoveTo(eng::Vec3 position, float time, std::function<void()> callback) {
+  FinishMove();
+  SetParentToGF();
+  eng::Node* node = node_.Get();
+  if (node && tweens_ && time > 0) {
+    eng::TweenPtr tween = tweens_->Move(node, position, time);
+    tween->SetId(kMoveTweenId);
+    if (callback) tween->OnComplete(std::move(callback));
+    move_ = tween;
+    return;
+  }
+  if (node) node->set_local_position(position);
+  if (callback) callback();
+}
+
+void Card::SetParentToGF() {
+  eng::Node* node = node_.Get();
+  eng::Node* front = front_.Get();
+  if (!node || !front) return;
+  const std::vector<Card*> cards = ToCards();
+  for (size_t i = 1; i < cards.size(); ++i)
+    if (eng::Node* carried = cards[i]->node()) carried->SetParent(node, true);
+  node->SetParent(front, true);
+}
+
+void Card::SetParentToGH() {
+  eng::Node* column = gh_ ? gh_->node() : nullptr;
+  if (!column) return;
+  for (Card* card : ToCards())
+    if (eng::Node* node = card->node()) node->SetParent(column, true);
+}
+
+void Card::StopMove() {
+  if (const std::shared_ptr<eng::Tween> running = std::exchange(move_, {}).lock()) running->Kill();
+}
+
+void Card::FinishMove() {
+  // Taken out first: the completed move's callback may start the card's next move.
+  if (const std::shared_ptr<eng::Tween> running = std::exchange(move_, {}).lock()) running->Complete();
+}
+
 void Card::ShowPicture() {
   eng::Image* image = image_.Get();
   if (!image || !sprites_ || !styles_) return;
@@ -123,6 +168,7 @@ void Card::BuildTweens(eng::TweenManager& tweens) {
 }
 
 void Card::KillTweens() {
+  StopMove();
   if (flipTween_) flipTween_->Kill();
   if (rotateTween_) rotateTween_->Kill();
   flipTween_.reset();

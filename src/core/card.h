@@ -2,6 +2,7 @@
 // One of the 48 cards: its id, rank and suit, whether it lies face up, the column and stock pile
 // that hold it, and the picture, tint and flip/wobble animations of the scene node behind it. A
 // card without a node (a scratch table) has the same rules and no picture.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,6 +14,7 @@
 
 namespace eng {
 class Sequence;
+class Tween;
 class TweenManager;
 }  // namespace eng
 
@@ -31,10 +33,15 @@ struct CardEnv {
   AdaptiveLayout& layout;
   // Foundation slot 0, whose size every card takes on each layout change.
   const eng::Node& sizeSource;
+  // The table's front layer, where moving cards are drawn; none keeps them where they are.
+  eng::Node* front = nullptr;
 };
 
-class Card {
+class Card : public eng::Trackable {
  public:
+  // The tween id of every card move; a layout change completes them all at once.
+  static constexpr const char* kMoveTweenId = "MOVE";
+
   // Animation timings shared by all cards, in seconds; set once by the game controller from its
   // settings before the table is initialised.
   static inline float flipTime = 0.2f;
@@ -55,7 +62,8 @@ class Card {
   // Resets the card as card `id`: suit 1, face down, rank id mod 6.
   void Init(int id);
   // Init(id), then builds the flip and wobble sequences of an attached card once (paused, kept
-  // for the card's life) and registers its layout-change listener.
+  // for the card's life), keeps the tweens and the front layer for its moves and registers its
+  // layout-change listener.
   void Init(int id, const CardEnv& env);
   // Assigns the suit of `difficulty` by the suit table; out-of-range values keep the suit.
   void Set(int difficulty);
@@ -114,10 +122,29 @@ class Card {
   // Turns pointer hit-testing on the picture on or off.
   void SetRaycastTarget(bool b);
 
+  // --- moves (positions in the space of the front layer, which the piles share) ---
+  // Lifts the card and the run it carries onto the front layer (SetParentToGF), then moves it to
+  // `position` over `time` seconds: a tween with the id "MOVE" and the default ease, whose end
+  // runs `callback` (may be empty). With a time of 0 or less, or before Init gave the card its
+  // tweens, the card is placed at once and `callback` runs before MoveTo returns. A move still
+  // running on the card is completed first, so its callback runs once and the new move wins.
+  void MoveTo(eng::Vec3 position, float time, std::function<void()> callback = {});
+  // Ends the running move where the card stands, without its callback (a new deal).
+  void StopMove();
+  // The cards of ToCards() after this one become its children, so that the run follows it, and
+  // this card becomes the last child of the front layer, drawn above everything on the table.
+  // Every card keeps its place on screen.
+  void SetParentToGF();
+  // Every card of ToCards() becomes, in order, the last child of this card's column node,
+  // keeping its place on screen. Nothing happens for a card outside the columns.
+  void SetParentToGH();
+
  private:
   void ShowPicture();
   void BuildTweens(eng::TweenManager& tweens);
   void KillTweens();
+  // Completes the move running on the card, if any.
+  void FinishMove();
 
   int id_ = 0;
   int suit_ = 1;
@@ -135,4 +162,7 @@ class Card {
   const CardStyleSettings* styles_ = nullptr;
   std::shared_ptr<eng::Sequence> flipTween_;
   std::shared_ptr<eng::Sequence> rotateTween_;
+  eng::TweenManager* tweens_ = nullptr;
+  eng::Handle<eng::Node> front_;
+  std::weak_ptr<eng::Tween> move_;
 };

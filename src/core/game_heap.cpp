@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/call_after.h"
 #include "core/card.h"
 #include "core/column_layout.h"
 #include "engine/log.h"
@@ -15,7 +16,7 @@ bool Contains(const std::vector<Card*>& list, const Card& c) {
   return std::find(list.begin(), list.end(), &c) != list.end();
 }
 
-int IndexOf(const std::vector<Card*>& list, const Card& c) {
+int IndexIn(const std::vector<Card*>& list, const Card& c) {
   const auto it = std::find(list.begin(), list.end(), &c);
   return it == list.end() ? -1 : static_cast<int>(it - list.begin());
 }
@@ -42,6 +43,16 @@ Card* GameHeap::Item(int i) const {
   k -= unMove_.size();
   if (k < canMove_.size()) return canMove_[k];
   return nullptr;
+}
+
+int GameHeap::IndexOf(const Card* c) const {
+  if (!c) return -1;
+  const int known = static_cast<int>(unKnow_.size());
+  const int stuck = static_cast<int>(unMove_.size());
+  if (const int k = IndexIn(unKnow_, *c); k >= 0) return k;
+  if (const int k = IndexIn(unMove_, *c); k >= 0) return known + k;
+  if (const int k = IndexIn(canMove_, *c); k >= 0) return known + stuck + k;
+  return -1;
 }
 
 bool GameHeap::IsCanMove(const Card& c) const { return Contains(canMove_, c); }
@@ -115,21 +126,21 @@ bool GameHeap::RemoveByComplete() {
 
 bool GameHeap::RemoveByMagic(Card& c) {
   if (Contains(unMoveShow_, c)) unMoveShow_.clear();
-  if (const int k = IndexOf(unKnow_, c); k >= 0) {
+  if (const int k = IndexIn(unKnow_, c); k >= 0) {
     c.SetFront(true);
     unKnow_.erase(unKnow_.begin() + k);
     return true;
   }
-  if (const int k = IndexOf(unMove_, c); k >= 0) unMove_.erase(unMove_.begin() + k);
+  if (const int k = IndexIn(unMove_, c); k >= 0) unMove_.erase(unMove_.begin() + k);
   return false;
 }
 
 int GameHeap::GetIndex(const Card& c) const {
   const int known = static_cast<int>(unKnow_.size());
   const int stuck = static_cast<int>(unMove_.size());
-  if (const int k = IndexOf(unKnow_, c); k >= 0) return 4 * k + kFaceDownCode;
-  if (const int k = IndexOf(unMove_, c); k >= 0) return 4 * (known + k) + kFaceUpCode;
-  if (const int k = IndexOf(canMove_, c); k >= 0) return 4 * (known + stuck + k) + kFaceUpCode;
+  if (const int k = IndexIn(unKnow_, c); k >= 0) return 4 * k + kFaceDownCode;
+  if (const int k = IndexIn(unMove_, c); k >= 0) return 4 * (known + k) + kFaceUpCode;
+  if (const int k = IndexIn(canMove_, c); k >= 0) return 4 * (known + stuck + k) + kFaceUpCode;
   eng::LogError("erro");
   return -1;
 }
@@ -195,7 +206,7 @@ void GameHeap::SetUnMoveShow(Card* c) {
   }
   unMoveShow_.clear();
   if (!c) return;
-  const int at = IndexOf(unMove_, *c);
+  const int at = IndexIn(unMove_, *c);
   if (at < 0) return;
   int low = at;
   while (low > 0 && Continues(*unMove_[low], *unMove_[low - 1])) --low;
@@ -236,6 +247,33 @@ eng::Vec3 GameHeap::Pos(const Card* c) const {
   if (columnLayout_) return columnLayout_->Pos(*this, c);
   const eng::Node* node = node_.Get();
   return node ? node->local_position() : eng::Vec3{};
+}
+
+void GameHeap::ResetCardPos(std::function<void()> callback, bool ani) {
+  const float time = ani ? Card::moveTime : 0;
+  if (Count() == 0) {
+    if (callback) CallAfter(time, std::move(callback), {eng::Handle<eng::Trackable>(this)});
+    return;
+  }
+  // A snapshot: completing a card's previous move inside MoveTo may run callbacks that change
+  // the column.
+  std::vector<Card*> cards;
+  cards.reserve(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) cards.push_back(Item(i));
+  for (size_t i = 0; i < cards.size(); ++i) {
+    std::function<void()> arrived = [card = eng::Handle<Card>(cards[i]), column = node_] {
+      Card* c = card.Get();
+      eng::Node* node = c ? c->node() : nullptr;
+      if (node && column) node->SetParent(column.Get(), true);
+    };
+    if (i + 1 == cards.size() && callback) {
+      arrived = [arrived = std::move(arrived), callback = std::move(callback)] {
+        arrived();
+        callback();
+      };
+    }
+    cards[i]->MoveTo(Pos(cards[i]), time, std::move(arrived));
+  }
 }
 
 void GameHeap::Clear() {

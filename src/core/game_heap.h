@@ -2,8 +2,9 @@
 // One tableau column: face-down cards at the bottom (unKnow), face-up cards stuck under a break
 // in the sequence (unMove), and the movable same-suit run on top (canMove). It holds the rules of
 // building on a column, rebuilding the movable run and turning up the next face-down card, and
-// greys the cards that cannot move. Every operation changes the model at once; pictures follow
-// only through the colour and flip operations.
+// greys the cards that cannot move. Every operation changes the model at once; pictures and
+// places follow only through the colour, flip and re-layout operations.
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -15,7 +16,7 @@ class AdaptiveLayout;
 class Card;
 class ColumnLayout;
 
-class GameHeap : public IHeap {
+class GameHeap : public IHeap, public eng::Trackable {
  public:
   // Position codes of the action log.
   static constexpr int kFaceDownCode = 1;
@@ -25,8 +26,9 @@ class GameHeap : public IHeap {
   GameHeap(const GameHeap&) = delete;
   GameHeap& operator=(const GameHeap&) = delete;
 
-  // Backs the column by its scene node (its rectangle on the table). All observers must outlive
-  // the column; any may be null.
+  // Backs the column by its scene node (its rectangle on the table) and gives it its card layout.
+  // All observers must outlive the column; any may be null (without a card layout every card
+  // lies on the column's own spot).
   void Attach(eng::Node* node, const AdaptiveLayout* layout, const ColumnLayout* columnLayout);
   eng::Node* node() const { return node_.Get(); }
 
@@ -40,6 +42,8 @@ class GameHeap : public IHeap {
 
   // The card at index i (0 = bottom), or none outside 0..Count-1.
   Card* Item(int i) const;
+  // The index of `c` in the column (0 = bottom), or -1 when the column does not hold it.
+  int IndexOf(const Card* c) const;
   // The top card (the exposed one), or none for an empty column.
   Card* Top() const { return Item(Count() - 1); }
   bool IsCanMove(const Card& c) const;
@@ -96,6 +100,12 @@ class GameHeap : public IHeap {
   void FilpTopAni(bool ani);
 
   eng::Vec3 Pos(const Card* c) const override;
+  // Moves every card to its place (Pos), bottom to top, over the card move time when `ani`, else
+  // at once; each card becomes the last child of the column node as it arrives, so the column
+  // ends holding its cards in order. `callback` (may be empty) runs once, when the top card has
+  // arrived (at once without `ani`); for an empty column it runs through the delayed-call
+  // service after the move time (next pass without `ani`).
+  void ResetCardPos(std::function<void()> callback, bool ani);
   // Empties the column and its shown group.
   void Clear();
 

@@ -1,5 +1,6 @@
 #include "core/standby_heap.h"
 
+#include "core/call_after.h"
 #include "core/card.h"
 #include "core/game_heap.h"
 #include "engine/log.h"
@@ -45,3 +46,33 @@ void StandbyHeap::Clear() {
   list_.clear();
   isNull_ = false;
 }
+
+void StandbyHeap::MoveToHeap(bool ani, std::function<void()> callback) {
+  const float time = ani ? Card::moveTime : 0;
+  const std::vector<Card*> cards = list_;
+  for (Card* card : cards) {
+    card->FilpAni(false);
+    card->MoveTo(Pos(card), time, [card = eng::Handle<Card>(card), pile = node_] {
+      Card* c = card.Get();
+      eng::Node* node = c ? c->node() : nullptr;
+      if (node && pile) node->SetParent(pile.Get(), true);
+    });
+  }
+  if (!callback) return;
+  if (ani) {
+    CallAfter(time + 0.1f, std::move(callback), {eng::Handle<eng::Trackable>(this)});
+  } else {
+    callback();
+  }
+}
+
+void StandbyHeap::MoveToGameHeap(std::function<void()> callback) {
+  const std::vector<Card*> cards = list_;
+  for (Card* card : cards)
+    if (GameHeap* gh = card->gh()) gh->ResetCardPos({}, true);
+  for (Card* card : cards)
+    if (eng::Node* node = card->node()) node->SetAsLastSibling();
+  if (callback) CallAfter(Card::moveTime, std::move(callback), {eng::Handle<eng::Trackable>(this)});
+}
+
+void StandbyHeap::MoveToGameHeap(bool, std::function<void()> callback) { MoveToGameHeap(std::move(callback)); }

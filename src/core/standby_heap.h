@@ -1,6 +1,7 @@
 #pragma once
 // One stock pile of six face-down cards. Dealing it turns the whole pile over and gives its card i
 // to column i; the pile keeps its list afterwards so that the deal can be taken back.
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -11,7 +12,7 @@
 class Card;
 class GameHeap;
 
-class StandbyHeap : public IHeap {
+class StandbyHeap : public IHeap, public eng::Trackable {
  public:
   StandbyHeap() = default;
   StandbyHeap(const StandbyHeap&) = delete;
@@ -32,8 +33,22 @@ class StandbyHeap : public IHeap {
   // Takes the deal back (model only): card i face down out of columns[i]. Every dealt card must
   // be the top card of its column's movable run; otherwise nothing changes and false is answered.
   bool UndoPush(std::span<GameHeap> columns);
+  // The pile's own spot, whatever the card.
   eng::Vec3 Pos(const Card* c) const override;
   void Clear();
+
+  // Brings the pile's cards onto its spot, in list order: each shows its picture at once (a
+  // face-down card its back), moves over the card move time when `ani` (else at once) and
+  // becomes the last child of the pile node as it arrives. `callback` (may be empty) runs
+  // through the delayed-call service move time + 0.1 s later when `ani`, else before returning.
+  void MoveToHeap(bool ani, std::function<void()> callback);
+  // After a deal (Pop): re-lays, with animation, the column of every card of the pile in list
+  // order, then brings each card to the front of its siblings so the new cards are drawn above
+  // the columns. `callback` (may be empty) runs through the delayed-call service after the move
+  // time. Always animated.
+  void MoveToGameHeap(std::function<void()> callback);
+  // The same; `ani` is not used.
+  void MoveToGameHeap(bool ani, std::function<void()> callback);
 
  private:
   bool isNull_ = false;

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/font_library.h"
@@ -31,7 +32,11 @@ App::App(AppConfig config) : config_(std::move(config)) {
   }
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   if (config_.headless) {
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, config_.width, config_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // Square, so that a headless run can turn between portrait and landscape.
+    const int side = std::max(config_.width, config_.height);
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+    headless_width_ = config_.width;
+    headless_height_ = config_.height;
     if (canvas_) sdl_renderer_ = SDL_CreateSoftwareRenderer(canvas_);
   } else {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -83,6 +88,7 @@ App::~App() {
 }
 
 Vec2 App::ScreenSize() const {
+  if (canvas_) return {static_cast<float>(headless_width_), static_cast<float>(headless_height_)};
   int w = config_.width, h = config_.height;
   if (sdl_renderer_) SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
@@ -104,6 +110,19 @@ Vec2 App::PointerPixels(int x, int y) const {
 Vec2 App::ScreenToScene(Vec2 pixels) const {
   const Vec2 size = ScreenSize();
   return {pixels.x - size.x * 0.5f, size.y * 0.5f - pixels.y};
+}
+
+void App::Resize(int width, int height) {
+  if (window_) {
+    SDL_SetWindowSize(window_, width, height);
+  } else if (canvas_) {
+    if (width > canvas_->w || height > canvas_->h)
+      LogError("headless canvas is " + std::to_string(canvas_->w) + "x" + std::to_string(canvas_->h) +
+               "; a resize to " + std::to_string(width) + "x" + std::to_string(height) + " is cut to it");
+    headless_width_ = std::clamp(width, 1, canvas_->w);
+    headless_height_ = std::clamp(height, 1, canvas_->h);
+  }
+  SyncScreenSize();
 }
 
 void App::SetFullscreen(bool on) {

@@ -70,6 +70,8 @@ class App {
   void Run(std::optional<long> frames = std::nullopt);
   // Draws the current scene and writes it as PNG.
   bool Screenshot(const std::filesystem::path& file);
+  // Resizes the window (or, headless, the off-screen canvas's drawn area, up to the canvas).
+  void Resize(int width, int height);
   // Simulates the app going to the background (true) or back (false).
   void SetBackground(bool background);
 
@@ -96,6 +98,7 @@ class App {
   bool background_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* canvas_ = nullptr;  // headless target
+  int headless_width_ = 0, headless_height_ = 0;  // the drawn part of the canvas
   SDL_Renderer* sdl_renderer_ = nullptr;
   Clock clock_;
   float fixed_accumulator_ = 0;

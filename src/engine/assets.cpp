@@ -405,13 +405,9 @@ SpritePtr Assets::FindSprite(std::string_view ref, Archive* home) {
 
 std::shared_ptr<Texture> Assets::MakeTexture(SDL_Surface& pixels, std::string_view label) const {
   if (!renderer_) return nullptr;
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, &pixels);
-  if (!t) {
-    LogError(fmt::format("Assets: cannot make a texture of {}: {}", label, SDL_GetError()));
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  return std::make_shared<Texture>(t, pixels.w, pixels.h);
+  auto texture = Texture::Create(renderer_, pixels);
+  if (!texture) LogError(fmt::format("Assets: cannot make a texture of {}: {}", label, SDL_GetError()));
+  return texture;
 }
 
 SpritePtr Assets::MakeSprite(SDL_Surface& pixels, std::string name) const {

@@ -23,11 +23,28 @@ SDL_Color ToSdl(Color c) {
   return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
+uint32_t ToArgb(SDL_Color c) {
+  return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+}
+
 }  // namespace
 
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
+  if (IsSoftwareRenderer(renderer)) raster_ = std::make_unique<SoftRaster>();
+}
+
+Renderer::~Renderer() = default;
+
 bool Renderer::Render(Scene& scene, bool force) {
+  // The scene covers its screen size from the output's top-left corner (a headless canvas may be
+  // larger than the screen it shows).
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Vec2 screen = scene.screen_size();
+  if (screen.x > 0 && screen.y > 0) {
+    w = std::min(w, static_cast<int>(std::lround(screen.x)));
+    h = std::min(h, static_cast<int>(std::lround(screen.y)));
+  }
   const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
   if (!force && scene.revision() == drawn_revision_ && size == drawn_size_) return false;
   drawn_revision_ = scene.revision();
@@ -36,10 +53,16 @@ bool Renderer::Render(Scene& scene, bool force) {
   quads_ = 0;
   SDL_RenderSetClipRect(renderer_, nullptr);
   const SDL_Color cc = ToSdl(clear_color);
-  SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
-  SDL_RenderClear(renderer_);
-  DrawNode(scene.root(), Context{});
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (raster_) {
+    raster_->Begin(w, h, ToArgb(cc));
+    DrawNode(scene.root(), Context{});
+    Composite(w, h);
+  } else {
+    SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
+    SDL_RenderClear(renderer_);
+    DrawNode(scene.root(), Context{});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
   std::erase_if(text_textures_, [](const auto& kv) { return !kv.second.owner.Alive(); });
   ++frames_drawn_;
   return true;
@@ -58,16 +81,65 @@ void Renderer::DrawNode(Node& node, const Context& parent) {
   for (size_t i = 0; i < node.ChildCount(); ++i) DrawNode(*node.Child(i), ctx);
 }
 
-void Renderer::SetClip(const Context& ctx) {
-  SDL_RenderSetClipRect(renderer_, ctx.clipped ? &ctx.clip : nullptr);
+void Renderer::Composite(int w, int h) {
+  if (w <= 0 || h <= 0) {
+    raster_->Finish(nullptr, 0);
+    return;
+  }
+  if (target_ && target_->format->format == SDL_PIXELFORMAT_ARGB8888 && w <= target_->w && h <= target_->h &&
+      (!SDL_MUSTLOCK(target_) || SDL_LockSurface(target_) == 0)) {
+    raster_->Finish(target_->pixels, target_->pitch);
+    if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+    return;
+  }
+  if (!frame_ || frame_w_ != w || frame_h_ != h) {
+    frame_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
+    frame_w_ = w, frame_h_ = h;
+    if (frame_) SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!frame_ || SDL_LockTexture(frame_.get(), nullptr, &pixels, &pitch) != 0) {
+    LogError(std::string("cannot composite the frame: ") + SDL_GetError());
+    raster_->Finish(nullptr, 0);
+    return;
+  }
+  raster_->Finish(pixels, pitch);
+  SDL_UnlockTexture(frame_.get());
+  const SDL_Rect area{0, 0, w, h};
+  SDL_RenderCopy(renderer_, frame_.get(), nullptr, &area);
 }
 
-void Renderer::Quad(SDL_Texture* tex, int texW, int texH, SDL_Rect src, const Affine& m, Rect local, Color c) {
+void Renderer::SetClip(const Context& ctx) {
+  if (!raster_) SDL_RenderSetClipRect(renderer_, ctx.clipped ? &ctx.clip : nullptr);
+}
+
+void Renderer::Quad(const Texture* tex, SDL_Rect src, const Affine& m, Rect whole, SoftCell cell, Color c,
+                    const Context& ctx) {
   ++quads_;
+  if (raster_) {
+    SoftQuad q;
+    q.to_screen = {m.a, m.b, m.tx + half_.x, -m.c, -m.d, half_.y - m.ty};
+    q.whole = whole;
+    q.cell = cell;
+    q.src = src;
+    q.tint = c;
+    q.clip = ctx.clipped ? ctx.clip : SDL_Rect{0, 0, 1 << 30, 1 << 30};
+    if (tex && !(q.texture = tex->SoftPixels(renderer_))) return;
+    raster_->Add(q);
+    return;
+  }
+  const Rect local{whole.x + cell.s0 * whole.w, whole.y + (1 - cell.t1) * whole.h, (cell.s1 - cell.s0) * whole.w,
+                   (cell.t1 - cell.t0) * whole.h};
+  SDL_Texture* sdlTex = tex ? tex->get() : nullptr;
+  if (tex && !sdlTex) return;
+  SdlQuad(sdlTex, tex ? tex->width() : 0, tex ? tex->height() : 0, src, m, local, c);
+}
+
+void Renderer::SdlQuad(SDL_Texture* tex, int texW, int texH, SDL_Rect src, const Affine& m, Rect local, Color c) {
   const SDL_Color col = ToSdl(c);
-  // Screen-aligned and plainly rotated quads take the renderer's blit paths, which are many times
-  // faster than triangles on the software renderer; skewed ones (a turn about x or y combined
-  // with one about z) fall back to geometry.
+  // Screen-aligned and plainly rotated quads take SDL's copy paths; skewed ones (a turn about x or
+  // y combined with one about z) fall back to geometry.
   const float eps = 1e-4f;
   const float sx = std::hypot(m.a, m.c), sy = std::hypot(m.b, m.d);
   const bool orthogonal = std::fabs(m.a * m.b + m.c * m.d) <= eps * std::max(1.0f, sx * sy);
@@ -119,12 +191,11 @@ void Renderer::DrawImage(Node& node, const Context& ctx) {
   SetClip(ctx);
   const auto& sprite = image->sprite();
   if (!sprite) {
-    Quad(nullptr, 0, 0, {}, ctx.transform, r, c);
+    Quad(nullptr, {}, ctx.transform, r, SoftCell{}, c, ctx);
     return;
   }
   if (!sprite->texture) return;
-  SDL_Texture* tex = sprite->texture->get();
-  const int tw = sprite->texture->width(), th = sprite->texture->height();
+  const Texture* tex = sprite->texture.get();
   const SDL_Rect sr = sprite->rect;
   if (image->preserve_aspect() && sr.w > 0 && sr.h > 0) {
     const float aspect = static_cast<float>(sr.w) / sr.h;
@@ -137,7 +208,7 @@ void Renderer::DrawImage(Node& node, const Context& ctx) {
     }
   }
   if (!sprite->HasBorder()) {
-    Quad(tex, tw, th, sr, ctx.transform, r, c);
+    Quad(tex, sr, ctx.transform, r, SoftCell{}, c, ctx);
     return;
   }
   // Nine-slice: corners keep their pixel size (shrunk when the rectangle is smaller).
@@ -147,12 +218,14 @@ void Renderer::DrawImage(Node& node, const Context& ctx) {
   const float ys[4] = {r.y + r.h, r.y + r.h - bt * ky, r.y + bb * ky, r.y};  // top to bottom
   const int us[4] = {sr.x, sr.x + static_cast<int>(bl), sr.x + sr.w - static_cast<int>(br), sr.x + sr.w};
   const int vs[4] = {sr.y, sr.y + static_cast<int>(bt), sr.y + sr.h - static_cast<int>(bb), sr.y + sr.h};
+  // The same fractions for both sides of a shared edge, so the compositor tiles the cells exactly.
+  const float ss[4] = {0, (xs[1] - r.x) / r.w, (xs[2] - r.x) / r.w, 1};
+  const float ts[4] = {0, (ys[0] - ys[1]) / r.h, (ys[0] - ys[2]) / r.h, 1};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
-      const Rect cell{xs[col], ys[row + 1], xs[col + 1] - xs[col], ys[row] - ys[row + 1]};
       const SDL_Rect src{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
-      if (cell.w <= 0 || cell.h <= 0 || src.w <= 0 || src.h <= 0) continue;
-      Quad(tex, tw, th, src, ctx.transform, cell, c);
+      if (xs[col + 1] <= xs[col] || ys[row] <= ys[row + 1] || src.w <= 0 || src.h <= 0) continue;
+      Quad(tex, src, ctx.transform, r, SoftCell{ss[col], ss[col + 1], ts[row], ts[row + 1]}, c, ctx);
     }
 }
 
@@ -164,13 +237,8 @@ std::shared_ptr<Texture> Renderer::TextureFor(Text& text) {
   entry.revision = text.revision();
   entry.texture.reset();
   if (!surface) return nullptr;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, surface);
-  if (!tex) {
-    LogError(std::string("text texture failed: ") + SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  entry.texture = std::make_shared<Texture>(tex, surface->w, surface->h);
+  entry.texture = Texture::Create(renderer_, *surface);
+  if (!entry.texture) LogError(std::string("text texture failed: ") + SDL_GetError());
   return entry.texture;
 }
 
@@ -191,8 +259,8 @@ void Renderer::DrawText(Node& node, Text& text, const Context& ctx) {
     default: y = r.y; break;
   }
   SetClip(ctx);
-  Quad(tex->get(), tex->width(), tex->height(), {0, 0, tex->width(), tex->height()}, ctx.transform,
-       Rect{std::round(x), std::round(y), w, h}, Color{1, 1, 1, ctx.alpha});
+  Quad(tex.get(), {0, 0, tex->width(), tex->height()}, ctx.transform, Rect{std::round(x), std::round(y), w, h},
+       SoftCell{}, Color{1, 1, 1, ctx.alpha}, ctx);
 }
 
 void Renderer::ClipTo(const Node& node, Context& ctx) const {
@@ -218,9 +286,8 @@ void Renderer::DrawParticles(Node& node, const Context& ctx) {
   Vec2 size = st.size;
   if ((size.x <= 0 || size.y <= 0) && sprite) size = {static_cast<float>(sprite->rect.w), static_cast<float>(sprite->rect.h)};
   if (size.x <= 0 || size.y <= 0) size = {8, 8};
-  SDL_Texture* tex = sprite && sprite->texture ? sprite->texture->get() : nullptr;
-  const int tw = sprite && sprite->texture ? sprite->texture->width() : 0;
-  const int th = sprite && sprite->texture ? sprite->texture->height() : 0;
+  if (sprite && !sprite->texture) return;
+  const Texture* tex = sprite ? sprite->texture.get() : nullptr;
   const SDL_Rect src = sprite ? sprite->rect : SDL_Rect{0, 0, 0, 0};
   SetClip(ctx);
   for (const Particle& p : burst->particles()) {
@@ -229,16 +296,21 @@ void Renderer::DrawParticles(Node& node, const Context& ctx) {
     const Affine local{c, -s, p.position.x, s, c, p.position.y};
     Color col = st.color;
     col.a *= p.alpha * ctx.alpha;
-    Quad(tex, tw, th, src, ctx.transform * local, Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, col);
+    Quad(tex, src, ctx.transform * local, Rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y}, SoftCell{}, col, ctx);
   }
 }
 
 bool Renderer::SavePng(const std::filesystem::path& file) const {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (drawn_size_.x >= 0) {
+    w = std::min(w, static_cast<int>(drawn_size_.x));
+    h = std::min(h, static_cast<int>(drawn_size_.y));
+  }
+  const SDL_Rect area{0, 0, w, h};
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
   if (!s) return false;
-  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch) == 0;
+  bool ok = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch) == 0;
   if (ok) ok = IMG_SavePNG(s, file.string().c_str()) == 0;
   if (!ok) LogError("screenshot failed for " + file.string() + ": " + SDL_GetError());
   SDL_FreeSurface(s);

@@ -1,7 +1,9 @@
 #pragma once
-// Draws a scene through SDL_Renderer: the tree in order, alpha multiplied down the tree by
-// CanvasGroups, images (plain or nine-slice), texts, particle bursts, clipped by RectMasks.
-// A frame in which the scene did not change is not redrawn.
+// Draws a scene: the tree in order, alpha multiplied down the tree by CanvasGroups, images (plain
+// or nine-slice), texts, particle bursts, clipped by RectMasks. An accelerated renderer gets the
+// quads through SDL_Renderer; on a software renderer the engine composites the frame itself
+// (SoftRaster) and SDL only copies the finished picture. A frame in which the scene did not
+// change is not redrawn.
 #include <SDL.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/soft_raster.h"
 #include "engine/texture.h"
 
 namespace eng {
@@ -21,11 +24,20 @@ class Text;
 
 class Renderer {
  public:
-  explicit Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+  // Draws with `renderer`, which must outlive the Renderer. `target`, when given, is the ARGB8888
+  // surface a software renderer draws into (a headless canvas): frames are then composited
+  // straight into it instead of being copied there by SDL.
+  explicit Renderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
   SDL_Renderer* sdl() const { return renderer_; }
+  // Whether the engine composites frames itself (the renderer is a software one).
+  bool compositing() const { return raster_ != nullptr; }
 
   // Draws the scene when it changed since the last drawn frame (or when forced) and answers
-  // whether it drew. The caller presents.
+  // whether it drew. The picture covers the scene's screen size from the output's top-left corner
+  // (cut to the output). The caller presents.
   bool Render(Scene& scene, bool force = false);
   // The last drawn picture as a PNG; logs and answers false on failure.
   bool SavePng(const std::filesystem::path& file) const;
@@ -46,7 +58,10 @@ class Renderer {
   void DrawText(Node& node, Text& text, const Context& ctx);
   void DrawParticles(Node& node, const Context& ctx);
   void ClipTo(const Node& node, Context& ctx) const;
-  void Quad(SDL_Texture* tex, int texW, int texH, SDL_Rect src, const Affine& m, Rect local, Color c);
+  // One textured (or, without a texture, solid) quad: the cell of the picture rectangle `whole`.
+  void Quad(const Texture* tex, SDL_Rect src, const Affine& m, Rect whole, SoftCell cell, Color c, const Context& ctx);
+  void SdlQuad(SDL_Texture* tex, int texW, int texH, SDL_Rect src, const Affine& m, Rect local, Color c);
+  void Composite(int w, int h);
   void SetClip(const Context& ctx);
   Vec2 ToScreen(Vec2 world) const { return {half_.x + world.x, half_.y - world.y}; }
 
@@ -57,7 +72,15 @@ class Renderer {
   };
   std::shared_ptr<Texture> TextureFor(Text& text);
 
+  struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+  };
+
   SDL_Renderer* renderer_;
+  SDL_Surface* target_;
+  std::unique_ptr<SoftRaster> raster_;  // set on a software renderer
+  std::unique_ptr<SDL_Texture, TextureDeleter> frame_;  // the composited picture, handed to SDL
+  int frame_w_ = 0, frame_h_ = 0;
   Vec2 half_;
   uint64_t drawn_revision_ = ~0ull;
   Vec2 drawn_size_{-1, -1};

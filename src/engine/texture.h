@@ -1,6 +1,8 @@
 #pragma once
-// Textures and sprites. A Texture owns its SDL texture; a Sprite is a named rectangle of a shared
-// texture (a whole picture or one cell of an atlas).
+// Textures and sprites. A Texture is a picture the renderer can draw: an SDL texture on an
+// accelerated renderer, or, on a software renderer, premultiplied pixels in memory for the
+// engine's own compositor (with an SDL texture made only if someone asks for one). A Sprite is a
+// named rectangle of a shared texture (a whole picture or one cell of an atlas).
 #include <SDL.h>
 
 #include <memory>
@@ -10,19 +12,38 @@
 
 namespace eng {
 
+class SoftImage;
+class SoftMips;
+
 class Texture {
  public:
-  Texture(SDL_Texture* texture, int width, int height) : texture_(texture), width_(width), height_(height) {}
+  // Adopts an SDL texture of that size; it is destroyed with the Texture.
+  Texture(SDL_Texture* texture, int width, int height);
+  // Keeps the pixels for the software compositor; `renderer` (which must outlive the Texture)
+  // makes the SDL texture if get() is ever called.
+  Texture(SoftImage pixels, SDL_Renderer* renderer);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
-  SDL_Texture* get() const { return texture_; }
+
+  // The texture `renderer` draws best from these pixels (any format): memory pixels for a
+  // software renderer, an alpha-blended SDL texture otherwise. Null (SDL error set) on failure.
+  static std::shared_ptr<Texture> Create(SDL_Renderer* renderer, SDL_Surface& pixels);
+
+  // The SDL texture; for memory pixels it is made on the first call. Null if SDL refuses.
+  SDL_Texture* get() const;
   int width() const { return width_; }
   int height() const { return height_; }
+  // The pixels for the software compositor. An adopted SDL texture is read back once through
+  // `renderer` (later changes to it are not seen). Null when there are none and reading fails.
+  SoftMips* SoftPixels(SDL_Renderer* renderer) const;
 
  private:
-  SDL_Texture* texture_;
+  mutable SDL_Texture* texture_ = nullptr;
   int width_, height_;
+  SDL_Renderer* renderer_ = nullptr;  // makes texture_ from the memory pixels
+  mutable std::unique_ptr<SoftMips> soft_;
+  mutable bool read_back_failed_ = false;
 };
 
 struct Sprite {

@@ -2,11 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <utility>
+
+#include "core/column_layout.h"
 #include "engine/clock.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/particles.h"
 #include "engine/scene.h"
+#include "engine/tween.h"
 
 namespace {
 
@@ -14,6 +20,22 @@ Game* g_instance = nullptr;
 
 // Cards wait this far above the top edge of the screen until they are dealt.
 constexpr int kParkedAboveScreen = 700;
+constexpr eng::Vec2 kScorePointSize{64, 64};
+
+// The burst of a completed run's suit at its slot.
+eng::ParticleSettings SlotBurst() {
+  eng::ParticleSettings s;
+  s.count = 24;
+  s.lifetime_min = 0.5f;
+  s.lifetime_max = 0.9f;
+  s.speed_min = 200;
+  s.speed_max = 520;
+  s.gravity = -900;
+  s.end_scale = 0.3f;
+  s.spin_min = -240;
+  s.spin_max = 240;
+  return s;
+}
 
 template <typename T>
 T& Or(T* given, T& fallback) {
@@ -31,9 +53,12 @@ Game::Game(eng::Node& table, eng::TweenManager& tweens, TableServices services)
       topBar_(Or<TopBar>(services.topBar, nullTopBar_)),
       bottomBar_(Or<BottomBar>(services.bottomBar, nullBottomBar_)),
       layout_(Or<AdaptiveLayout>(services.layout, nullLayout_)),
-      columnLayout_(services.columnLayout),
+      uiSprites_(Or<UISprites>(services.uiSprites, nullUISprites_)),
+      magic_(services.magic ? services.magic : &nullMagic_),
+      hints_(services.hints ? services.hints : &nullHints_),
       random_(services.random ? *services.random : eng::Random::Global()),
       tweens_(tweens) {
+  columnLayout_ = services.columnLayout;
   BuildNodes(table);
   g_instance = this;
 }
@@ -45,10 +70,16 @@ Game::~Game() {
 Game* Game::Instance() { return g_instance; }
 
 void Game::BuildNodes(eng::Node& table) {
-  for (int i = 0; i < TableModel::kColumnCount; ++i)
-    GHS()[i].Attach(table.AddChild(fmt::format("GameHeap{}", i)), &layout_, columnLayout_);
+  tableNode_ = &table;
+  std::array<eng::Node*, TableModel::kColumnCount> columns{};
+  for (int i = 0; i < TableModel::kColumnCount; ++i) columns[i] = table.AddChild(fmt::format("GameHeap{}", i));
   for (int i = 0; i < TableModel::kStockCount; ++i) SHS()[i].Attach(table.AddChild(fmt::format("StandbyHeap{}", i)));
   for (int i = 0; i < TableModel::kSlotCount; ++i) CHS()[i].Attach(table.AddChild(fmt::format("CompleteHeap{}", i)));
+  if (!columnLayout_) {
+    ownColumnLayout_ = std::make_unique<TableColumnLayout>(layout_, *CHS()[0].node());
+    columnLayout_ = ownColumnLayout_.get();
+  }
+  for (int i = 0; i < TableModel::kColumnCount; ++i) GHS()[i].Attach(columns[i], &layout_, columnLayout_);
   eng::Node* front = table.AddChild("GameFront");
   gameFront_ = front;
   for (int id = 0; id < TableModel::kCardCount; ++id) {
@@ -56,6 +87,31 @@ void Game::BuildNodes(eng::Node& table) {
     node->AddComponent<eng::Image>();
     AllCards()[id].Attach(*node);
   }
+  BuildEffects(table);
+}
+
+void Game::BuildEffects(eng::Node& table) {
+  eng::Node* bursts = table.AddChild("SlotEffects");
+  const auto sendPoint = [self = eng::Handle<Game>(this)](int index, eng::Vec3 from) {
+    if (Game* game = self.Get()) game->SendPoint(index, from);
+  };
+  for (int i = 0; i < TableModel::kSlotCount; ++i) {
+    SlotEffects effects;
+    for (int suit = 0; suit < 4; ++suit) {
+      eng::Node* node = bursts->AddChild(fmt::format("CompleteHeap{}Suit{}", i, suit));
+      effects.particles[suit] = node->AddComponent<eng::ParticleBurst>(SlotBurst(), random_);
+    }
+    effects.sprites = &uiSprites_;
+    effects.sendPoint = sendPoint;
+    CHS()[i].SetEffects(std::move(effects));
+  }
+  eng::Node* trail = table.AddChild("ScorePoint");
+  trail->set_size(kScorePointSize);
+  trail->AddComponent<eng::Image>()->set_raycast_target(false);
+  trail->SetActive(false);
+  trail_ = trail;
+  scoreEffect_ = ScoreEffect::Create(table, scoreEffectSettings_, uiSprites_, layout_, layout_.CurrentLayout(),
+                                     layoutScale_);
 }
 
 void Game::SetScores(int value) {
@@ -74,13 +130,29 @@ void Game::SetMoves(int value) {
 }
 
 void Game::Init() {
+  const eng::Handle<Game> self(this);
+  layout_.AddLinser(
+      [self](int layout, float) {
+        if (Game* game = self.Get()) game->PlacePiles(ComputeTableGeometry(layout, game->ScreenSize()));
+      },
+      kPlacePilesPriority);
   const eng::Node* slot = CHS()[0].node();
   for (int id = 0; id < TableModel::kCardCount; ++id) {
     if (slot) {
-      AllCards()[id].Init(id, CardEnv{tweens_, sprites_, styles_, layout_, *slot});
+      AllCards()[id].Init(id, CardEnv{tweens_, sprites_, styles_, layout_, *slot, gameFront_.Get()});
     } else {
       AllCards()[id].Init(id);
     }
+  }
+  layout_.AddLinser(
+      [self](int layout, float scale) {
+        if (Game* game = self.Get()) game->OnLayoutChange(layout, scale);
+      },
+      kLayoutChangePriority);
+  scoreEffects_ = std::make_shared<ScoreEffectPool>();
+  if (ScoreEffect* effect = scoreEffect_.Get()) {
+    effect->SetPool(scoreEffects_);
+    scoreEffects_->emplace_back(effect);
   }
   if (data_.LaunchCount() <= 1) return;
   const auto stored = data_.GetInitialBrand();
@@ -163,13 +235,19 @@ void Game::ResetGame() {
   ParkCards();
 }
 
+eng::Vec2 Game::ScreenSize() const {
+  const eng::Node* table = tableNode_.Get();
+  if (const eng::Scene* scene = table ? table->scene() : nullptr) return scene->screen_size();
+  if (const eng::Scene* active = eng::Scene::Active()) return active->screen_size();
+  return {};
+}
+
 void Game::ParkCards() {
   eng::Node* front = gameFront_.Get();
-  const eng::Node* anyNode = front ? front : CHS()[0].node();
-  const eng::Scene* scene = anyNode ? anyNode->scene() : nullptr;
-  const int screenHeight = scene ? static_cast<int>(scene->screen_size().y) : 0;
+  const int screenHeight = static_cast<int>(ScreenSize().y);
   const eng::Vec3 parked{0, static_cast<float>(screenHeight / 2 + kParkedAboveScreen), 0};
   for (Card& card : AllCards()) {
+    card.StopMove();
     card.SetColorGray(false);
     card.FilpAni(false);
     eng::Node* node = card.node();
@@ -183,7 +261,7 @@ void Game::ParkCards() {
 void Game::SetCardsSuit() { table_.SetCardsSuit(data_.GameDifficult()); }
 
 void Game::SetBrandForRandom() {
-  initialBrand_ = ShuffledDealOrder(random_);
+  initialBrand_ = nextDealOrder_ ? *std::exchange(nextDealOrder_, std::nullopt) : ShuffledDealOrder(random_);
   brandKnown_ = true;
 }
 
@@ -212,4 +290,75 @@ std::unique_ptr<IAction> Game::GetLastAction() {
   actions_.pop_back();
   if (actions_.empty()) bottomBar_.UndoButtonDisable(true);
   return last;
+}
+
+void Game::PlacePiles(const TableGeometry& geometry) {
+  const auto place = [&geometry](eng::Node* node, eng::Vec2 at) {
+    if (!node) return;
+    node->set_size(geometry.cardSize);
+    node->set_local_position({at.x, at.y, 0});
+  };
+  for (int i = 0; i < TableModel::kColumnCount; ++i) place(GHS()[i].node(), geometry.columns[i]);
+  for (int i = 0; i < TableModel::kStockCount; ++i) place(SHS()[i].node(), geometry.stock[i]);
+  for (int i = 0; i < TableModel::kSlotCount; ++i) place(CHS()[i].node(), geometry.slots[i]);
+}
+
+void Game::OnLayoutChange(int layout, float scale) {
+  layoutScale_ = scale;
+  hints_->StopHint();
+  tweens_.Complete(Card::kMoveTweenId);
+  for (StandbyHeap& sh : SHS())
+    if (!sh.IsNull()) sh.MoveToHeap(false, nullptr);
+  for (CompleteHeap& ch : CHS()) {
+    ch.SetCardFilp(false);
+    ch.MoveToHeap(false, nullptr);
+  }
+  for (GameHeap& gh : GHS()) {
+    if (layout <= 1) {
+      gh.SetUnMoveShow(nullptr);
+      gh.SetCardColor();
+    }
+    if (!gh.IsUnMoveShow()) gh.SetUnMoveColor();
+    gh.ResetCardPos(nullptr, false);
+    gh.SetCardFilp(false);
+  }
+}
+
+void Game::SendPoint(int index, eng::Vec3 from) {
+  eng::Node* trail = trail_.Get();
+  if (!trail) {
+    PlayScoreEffects(index);
+    return;
+  }
+  trail->SetActive(false);
+  if (auto* image = trail->GetComponent<eng::Image>(); image && !image->sprite())
+    image->set_sprite(uiSprites_.UISprite("spark"));
+  trail->SetWorldPosition(from);
+  trail->SetActive(true);
+  eng::TweenPtr flight =
+      tweens_.Move(trail, ScoreEffect::RestPosition(layout_.CurrentLayout(), layoutScale_), kSendPointTime);
+  flight->OnComplete([self = eng::Handle<Game>(this), index] {
+    Game* game = self.Get();
+    if (!game) return;
+    if (eng::Node* point = game->trail_.Get()) point->SetActive(false);
+    game->PlayScoreEffects(index);
+  });
+}
+
+void Game::PlayScoreEffects(int index) {
+  if (!scoreEffects_) scoreEffects_ = std::make_shared<ScoreEffectPool>();
+  ScoreEffect* effect = nullptr;
+  while (!effect && !scoreEffects_->empty()) {
+    effect = scoreEffects_->back().Get();
+    scoreEffects_->pop_back();
+  }
+  if (!effect) {
+    const ScoreEffect* model = scoreEffect_.Get();
+    eng::Node* parent = model ? model->node().parent() : tableNode_.Get();
+    if (!parent) return;
+    effect = ScoreEffect::Create(*parent, scoreEffectSettings_, uiSprites_, layout_, layout_.CurrentLayout(),
+                                 layoutScale_);
+    effect->SetPool(scoreEffects_);
+  }
+  effect->Play(index);
 }

@@ -2,9 +2,12 @@
 // The table: one object per game scene, reached through Game::Instance(), that owns the 48 cards,
 // the six columns, three stock piles and eight foundation slots (each backed by a scene node it
 // creates under the table node), the counters and flags of the game in progress, the deal order
-// and the action log. Every operation here changes the model at once and places nothing with
-// animation; the dealing, move and undo states animate the result.
+// and the action log. The deal and log operations change the model at once and place nothing
+// with animation; the dealing, move and undo states animate the result. The table places its
+// piles for each layout, re-lays every card when the layout changes, and plays the score effect
+// of a completed run.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/deal_order.h"
@@ -12,10 +15,16 @@
 #include "data/card_style_settings.h"
 #include "data/game_statistics.h"
 #include "data/table_data.h"
+#include "engine/handle.h"
 #include "layout/adaptive_layout.h"
+#include "layout/table_geometry.h"
 #include "platform/game_analytics.h"
 #include "play/action_log.h"
+#include "play/action_magic.h"
+#include "play/hint_service.h"
+#include "play/score_effect.h"
 #include "res/card_sprites.h"
+#include "res/ui_sprites.h"
 #include "ui/bottom_bar.h"
 #include "ui/top_bar.h"
 
@@ -26,6 +35,7 @@ class TweenManager;
 }  // namespace eng
 
 class ColumnLayout;
+class TableColumnLayout;
 
 // The parts of the game the table calls. Each must outlive the table; a missing one is replaced
 // by its null default, and a missing random generator by the engine's global one.
@@ -38,17 +48,28 @@ struct TableServices {
   TopBar* topBar = nullptr;
   BottomBar* bottomBar = nullptr;
   AdaptiveLayout* layout = nullptr;
+  // The card layout of the columns; none: the table's own (TableColumnLayout).
   ColumnLayout* columnLayout = nullptr;
   eng::Random* random = nullptr;
+  UISprites* uiSprites = nullptr;
+  MagicRefund* magic = nullptr;
+  HintService* hints = nullptr;
 };
 
-class Game {
+class Game : public eng::Trackable {
  public:
   static constexpr int kStartScore = 500;
+  // Layout listener priorities: the piles are placed before the cards take the card size (99),
+  // and the table re-lays the cards with the other listeners of the table (100).
+  static constexpr int kPlacePilesPriority = 98;
+  static constexpr int kLayoutChangePriority = 100;
+  // Seconds the score point takes from a slot to the score effect.
+  static constexpr float kSendPointTime = 0.25f;
 
   // Builds the piles and cards as children of `table` (the columns, stock piles and slots, then
-  // the front layer "GameFront" holding the cards) and publishes the singleton. The nodes stay
-  // owned by the scene; `tweens` must outlive the table.
+  // the front layer "GameFront" holding the cards, then the slots' bursts, the score point and
+  // the score effect template above them) and publishes the singleton. The nodes stay owned by
+  // the scene; `tweens` must outlive the table.
   Game(eng::Node& table, eng::TweenManager& tweens, TableServices services = {});
   ~Game();
   Game(const Game&) = delete;
@@ -100,9 +121,11 @@ class Game {
   void SetCanPlay(bool on) { canPlay_ = on; }
 
   // --- start-up and deals ---
-  // Once, at start-up: initialises every card (its flip and wobble, its layout listener) and,
-  // after the first launch, loads the stored deal order. A stored order that is not a deal
-  // order is logged and refused; the table keeps its own, and a restore will be refused.
+  // Once, at start-up: registers the pile placement (priority 98), initialises every card (its
+  // flip and wobble, its size listener at 99), registers OnLayoutChange (100), loads the stored
+  // deal order after the first launch and prepares the score effect pool. A stored order that
+  // is not a deal order is logged and refused; the table keeps its own, and a restore will be
+  // refused.
   void Init();
   // A new random game at the chosen difficulty; the new deal order is stored.
   void NewRandom();
@@ -117,8 +140,11 @@ class Game {
   // counters, empties every pile and parks every card face down above the screen.
   void ResetGame();
   void SetCardsSuit();
-  // A fresh random deal order (the engine's random generator, never seeded by the game).
+  // A fresh random deal order (the engine's random generator, never seeded by the game), or the
+  // order given to SetNextDealOrder, once.
   void SetBrandForRandom();
+  // The next new random game deals `order` instead of a shuffled one (scripted play).
+  void SetNextDealOrder(const DealOrder& order) { nextDealOrder_ = order; }
   const DealOrder& InitialBrand() const { return initialBrand_; }
   // Lays the deal order out on the piles.
   void SetCardsToHeapForInit();
@@ -134,10 +160,41 @@ class Game {
   // runs empty.
   std::unique_ptr<IAction> GetLastAction();
   std::string GetUndoInfoStr() const { return ::GetUndoInfoStr(actions_); }
+  // An undone magic use gives its wand back (through the magic service).
+  void GiveBackMagic() { magic_->GiveBackMagic(); }
+  // The magic service, for a controller made after the table; none: the null default.
+  void SetMagicRefund(MagicRefund* magic) { magic_ = magic ? magic : &nullMagic_; }
+
+  // --- layout ---
+  // The hints a layout change stops, for a hint subsystem made after the table; none: the null
+  // default.
+  void SetHints(HintService* hints) { hints_ = hints ? hints : &nullHints_; }
+  // Sizes every pile to the card size and puts it where `geometry` says, in the table's space.
+  void PlacePiles(const TableGeometry& geometry);
+  // The layout changed (after the cards took their new size): a running hint stops, every
+  // running card move ends at once (its callback runs), undealt stock piles and the slots are snapped to their spots, and
+  // every column closes its shown group in portrait, recolours and puts its cards in place
+  // without animation, showing every picture.
+  void OnLayoutChange(int layout, float scale);
+  // The layout scale of the last layout change (1 before the first).
+  float LayoutScale() const { return layoutScale_; }
+
+  // --- score effects ---
+  // Flies the score point from the world position `from` to the score effect's place in 0.25 s,
+  // then plays effect `index` there.
+  void SendPoint(int index, eng::Vec3 from);
+  // Plays effect `index` on an idle effect of the pool, or on a new clone of the template.
+  void PlayScoreEffects(int index);
+  // The idle score effects; none before Init.
+  const ScoreEffectPool* ScoreEffects() const { return scoreEffects_.get(); }
+  // The flying score point's node (hidden while it does not fly).
+  eng::Node* ScorePoint() const { return trail_.Get(); }
 
  private:
   void BuildNodes(eng::Node& table);
+  void BuildEffects(eng::Node& table);
   void ParkCards();
+  eng::Vec2 ScreenSize() const;
   // Whether the stored log replays on the stored deal order; logs why not.
   bool StoredGameFits(const ActionLog& actions) const;
 
@@ -149,6 +206,9 @@ class Game {
   NullTopBar nullTopBar_;
   NullBottomBar nullBottomBar_;
   NullAdaptiveLayout nullLayout_;
+  NullUISprites nullUISprites_;
+  NullMagicRefund nullMagic_;
+  NullHintService nullHints_;
 
   TableData& data_;
   CardStyleSettings& styles_;
@@ -158,12 +218,23 @@ class Game {
   TopBar& topBar_;
   BottomBar& bottomBar_;
   AdaptiveLayout& layout_;
-  ColumnLayout* columnLayout_;
+  UISprites& uiSprites_;
+  MagicRefund* magic_;
+  HintService* hints_;
   eng::Random& random_;
   eng::TweenManager& tweens_;
 
   TableModel table_;
+  eng::Handle<eng::Node> tableNode_;
   eng::Handle<eng::Node> gameFront_;
+  std::unique_ptr<TableColumnLayout> ownColumnLayout_;
+  ColumnLayout* columnLayout_ = nullptr;
+
+  ScoreEffectSettings scoreEffectSettings_ = DefaultScoreEffectSettings();
+  eng::Handle<ScoreEffect> scoreEffect_;
+  std::shared_ptr<ScoreEffectPool> scoreEffects_;
+  eng::Handle<eng::Node> trail_;
+  float layoutScale_ = 1;
 
   int scores_ = kStartScore;
   float times_ = 0;
@@ -176,5 +247,6 @@ class Game {
   DealOrder initialBrand_ = IdentityDealOrder();
   // The deal order came from the store (or a new deal), so a stored log can be replayed on it.
   bool brandKnown_ = false;
+  std::optional<DealOrder> nextDealOrder_;
   ActionLog actions_;
 };

@@ -2,8 +2,11 @@
 // One undoable record of the action log. A record holds only indices into the table's pile
 // arrays and small counts, so it means something only against the exact table state it was made
 // in: the log is replayed from the initial deal and undone strictly from the end.
+#include <functional>
 #include <string>
 
+class Game;
+class GameHeap;
 class TableModel;
 
 // The first number of every record's text form.
@@ -22,4 +25,15 @@ class IAction {
   virtual bool UndoModel(TableModel& table) const = 0;
   // The one-line text form.
   virtual std::string ToData() const = 0;
+
+  // Reverses the action on the live table with animation and with the counter changes of an
+  // undo (Moves never goes down); `callback` (may be empty) runs once when it is done. A record
+  // that does not fit the table is logged, changes nothing and calls back at once.
+  virtual void Undo(Game& game, std::function<void()> callback) = 0;
+  // Undo on the running scene's table; without one it is logged and `callback` runs at once.
+  void Undo(std::function<void()> callback);
 };
+
+// For the records' undo: closes the table's open shown group, if any, and recolours its column;
+// answers that column, or none.
+GameHeap* ClearShownGroup(TableModel& table);

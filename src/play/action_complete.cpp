@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include "core/table_model.h"
+#include "engine/log.h"
+#include "flow/game.h"
+#include "play/scoring.h"
 
 std::unique_ptr<ActionComplete> ActionComplete::Perform(TableModel& table, GameHeap& gh, int step) {
   const CompleteHeap* ch = table.GetCompleteHeap();
@@ -32,6 +35,24 @@ bool ActionComplete::UndoModel(TableModel& table) const {
   if (filp_ && !gh->FilpTop(false)) return false;
   ch->Pop(*gh);
   return true;
+}
+
+void ActionComplete::Undo(Game& game, std::function<void()> callback) {
+  TableModel& table = game.Table();
+  GameHeap* gh = table.ColumnAt(ghIndex_);
+  Card* turned = filp_ && gh ? gh->Top() : nullptr;
+  if (!UndoModel(table)) {
+    eng::LogError("undo: the completed run \"" + ToData() + "\" does not fit the table");
+    if (callback) callback();
+    return;
+  }
+  game.set_steps(step_);
+  game.SetScores(game.Scores() - CompletionBonusFor(step_).bonus);
+  if (filp_) {
+    game.SetScores(game.Scores() - kTurnUpScore);
+    if (turned) turned->FilpAni(true);
+  }
+  if (callback) callback();
 }
 
 std::string ActionComplete::ToData() const {

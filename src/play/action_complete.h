@@ -20,6 +20,11 @@ class ActionComplete final : public IAction {
   // Fits only when the slot is the first free one and the column ends in a complete run.
   bool Redo(TableModel& table) const override;
   bool UndoModel(TableModel& table) const override;
+  // The steps back to the stored count, the bonus of that count (and a turn-up's 10) taken off
+  // the score and the turned card flipped down again; the run goes back to its column in the
+  // model and `callback` runs at once: undoing the record before it animates the column.
+  void Undo(Game& game, std::function<void()> callback) override;
+  using IAction::Undo;
   // "{0}-{1} {2} {3} {4}": kind, slot, column, 1 when a card was turned up, steps.
   std::string ToData() const override;
 

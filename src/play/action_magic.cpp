@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "core/call_after.h"
 #include "core/table_model.h"
+#include "engine/log.h"
+#include "flow/game.h"
 
 namespace {
 
@@ -43,6 +46,10 @@ bool Revert(TableModel& table, const Info& info) {
 
 }  // namespace
 
+void NullMagicRefund::GiveBackMagic() {
+  eng::LogOnce(eng::LogLevel::Debug, "play.no-magic-refund", "magic wand: no wand counter yet; an undone use gives nothing back");
+}
+
 std::unique_ptr<ActionMagic> ActionMagic::Perform(TableModel& table, std::span<const Move> moves) {
   std::vector<Info> infos;
   for (const Move& move : moves) {
@@ -76,6 +83,23 @@ bool ActionMagic::UndoModel(TableModel& table) const {
     return false;
   }
   return true;
+}
+
+void ActionMagic::Undo(Game& game, std::function<void()> callback) {
+  TableModel& table = game.Table();
+  ClearShownGroup(table);
+  if (!UndoModel(table)) {
+    eng::LogError("undo: the magic use \"" + ToData() + "\" does not fit the table");
+    if (callback) callback();
+    return;
+  }
+  game.GiveBackMagic();
+  for (const Info& info : infos_) table.ColumnAt(info.tHeapId)->SetCanMoveColor();
+  for (GameHeap& gh : table.GHS()) {
+    gh.ResetCardPos({}, true);
+    gh.SetUnMoveColor();
+  }
+  CallAfter(Card::moveTime + 0.1f, std::move(callback), {eng::Handle<eng::Trackable>(&table.GHS()[0])});
 }
 
 std::string ActionMagic::ToData() const {

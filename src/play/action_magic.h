@@ -9,6 +9,20 @@
 class Card;
 class GameHeap;
 
+// The player's wands, as the undo of a magic use gives one back. The game controller implements
+// it; the null default only says once in the debug log that there is nothing to give back to.
+class MagicRefund {
+ public:
+  virtual ~MagicRefund() = default;
+  // The wand count + 1 (its counter refreshed) and the wands used in this game − 1, not below 0.
+  virtual void GiveBackMagic() = 0;
+};
+
+class NullMagicRefund final : public MagicRefund {
+ public:
+  void GiveBackMagic() override;
+};
+
 class ActionMagic final : public IAction {
  public:
   struct magicInfo {
@@ -33,6 +47,10 @@ class ActionMagic final : public IAction {
   ActionType Type() const override { return ActionType::Magic; }
   bool Redo(TableModel& table) const override;
   bool UndoModel(TableModel& table) const override;
+  // The wand given back; every moved card goes back where it came from (face down again when it
+  // was), every column is re-laid; calls back move time + 0.1 s later.
+  void Undo(Game& game, std::function<void()> callback) override;
+  using IAction::Undo;
   // "{0}-{1}": kind, then each info as compact JSON, separated by single spaces.
   std::string ToData() const override;
 

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include "core/table_model.h"
+#include "engine/log.h"
+#include "flow/game.h"
+#include "play/scoring.h"
 
 namespace {
 
@@ -50,6 +53,34 @@ bool ActionPlay::UndoModel(TableModel& table) const {
   from->Push(cards);
   to->Remove(*first);
   return true;
+}
+
+void ActionPlay::Undo(Game& game, std::function<void()> callback) {
+  TableModel& table = game.Table();
+  GameHeap* shown = ClearShownGroup(table);
+  GameHeap* from = table.ColumnAt(fHeapId_);
+  GameHeap* to = table.ColumnAt(tHeapId_);
+  Card* turned = filp_ && from ? from->Top() : nullptr;
+  if (!UndoModel(table)) {
+    eng::LogError("undo: the move \"" + ToData() + "\" does not fit the table");
+    if (callback) callback();
+    return;
+  }
+  game.set_steps(game.steps() - 1);
+  if (filp_) {
+    game.SetScores(game.Scores() - kTurnUpScore);
+    if (turned) turned->FilpAni(true);
+  }
+  if (shown && shown != from && shown != to) shown->ResetCardPos({}, true);
+  to->SetCanMoveColor();
+  to->ResetCardPos({}, true);
+  from->ResetCardPos(
+      [to, from, callback = std::move(callback)] {
+        to->SetUnMoveColor();
+        from->SetUnMoveColor();
+        if (callback) callback();
+      },
+      true);
 }
 
 std::string ActionPlay::ToData() const {

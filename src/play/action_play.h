@@ -20,6 +20,10 @@ class ActionPlay final : public IAction {
   ActionType Type() const override { return ActionType::Play; }
   bool Redo(TableModel& table) const override;
   bool UndoModel(TableModel& table) const override;
+  // One step fewer, the turn-up's 10 points back and the card turned down again with its flip;
+  // the run goes back and both columns are re-laid; calls back when the source's cards arrived.
+  void Undo(Game& game, std::function<void()> callback) override;
+  using IAction::Undo;
   // "{0}-{1} {2} {3} {4}": kind, card count, source, target, 1 when a card was turned up.
   std::string ToData() const override;
 

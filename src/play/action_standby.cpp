@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "core/table_model.h"
+#include "engine/log.h"
+#include "flow/game.h"
 
 std::unique_ptr<ActionStandby> ActionStandby::Perform(TableModel& table) {
   StandbyHeap* sh = table.GetStandbyHeap();
@@ -23,6 +25,23 @@ bool ActionStandby::UndoModel(TableModel& table) const {
   StandbyHeap* sh = table.StockAt(standbyIndex_);
   if (!sh || !sh->IsNull()) return false;
   return sh->UndoPush(table.GHS());
+}
+
+void ActionStandby::Undo(Game& game, std::function<void()> callback) {
+  TableModel& table = game.Table();
+  if (!UndoModel(table)) {
+    eng::LogError("undo: the stock deal \"" + ToData() + "\" does not fit the table");
+    if (callback) callback();
+    return;
+  }
+  game.set_steps(game.steps() - 1);
+  ClearShownGroup(table);
+  for (GameHeap& gh : table.GHS()) {
+    gh.SetCanMoveColor();
+    gh.ResetCardPos({}, true);
+    gh.SetUnMoveColor();
+  }
+  table.StockAt(standbyIndex_)->MoveToHeap(true, std::move(callback));
 }
 
 std::string ActionStandby::ToData() const { return fmt::format("{}-{}", static_cast<int>(Type()), standbyIndex_); }

@@ -16,6 +16,10 @@ class ActionStandby final : public IAction {
   // Fits only when the pile is the one the table deals next.
   bool Redo(TableModel& table) const override;
   bool UndoModel(TableModel& table) const override;
+  // One step fewer; the pile is undealt again, every column re-laid and the pile's cards fly
+  // back face down; calls back when the pile has them (move time + 0.1 s).
+  void Undo(Game& game, std::function<void()> callback) override;
+  using IAction::Undo;
   // "{0}-{1}": kind, pile index.
   std::string ToData() const override;
 

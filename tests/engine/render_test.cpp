@@ -1,4 +1,8 @@
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <random>
+#include <vector>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -6,6 +10,9 @@
 #include "engine/image.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/scroll_view.h"
+#include "engine/soft_raster.h"
+#include "engine/texture.h"
 #include "support/harness.h"
 
 using testing_support::Harness;
@@ -24,6 +31,26 @@ Pixel PixelOf(SDL_Surface* s, int x, int y) {
   Uint8 r, g, b, a;
   SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
   return {r, g, b, a};
+}
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A picture whose pixels come from `rgba(x, y)` (0xRRGGBBAA).
+Surface Picture(int w, int h, const std::function<Uint32(int, int)>& rgba) {
+  Surface s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA8888));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = rgba(x, y);
+  return s;
+}
+
+std::shared_ptr<eng::Sprite> SpriteOf(const std::shared_ptr<eng::Texture>& texture) {
+  auto sprite = std::make_shared<eng::Sprite>();
+  sprite->texture = texture;
+  sprite->rect = {0, 0, texture->width(), texture->height()};
+  return sprite;
 }
 
 eng::Node* WhiteQuad(eng::Node& parent, const char* name, eng::Vec2 size) {
@@ -94,4 +121,208 @@ TEST_F(RenderTest, IdleFramesAreNotRedrawn) {
   h.app().scene().root().Child(0)->set_local_position({5, 5});
   h.Frames(1);
   EXPECT_EQ(h.app().renderer().frames_drawn(), drawn + 1);
+}
+
+namespace {
+
+// The quad's local point under a screen pixel's centre (the harness screen is 200x200).
+eng::Vec2 LocalOfPixel(const eng::Node& quad, int x, int y) {
+  return quad.LocalAffine().Inverse().Apply({x + 0.5f - 100, 100 - (y + 0.5f)});
+}
+
+struct Footprint {
+  eng::Vec3 euler;
+  float area;  // in pixels
+};
+
+}  // namespace
+
+TEST_F(RenderTest, TurnedQuadsCoverExactlyTheirFootprintWithSmoothEdges) {
+  h.app().renderer().clear_color = {0, 0, 0, 1};
+  eng::Node* quad = WhiteQuad(h.app().scene().root(), "Quad", {60, 40});
+  const Footprint cases[] = {
+      {{0, 0, 0}, 2400}, {{0, 0, 30}, 2400}, {{0, 0, 90}, 2400}, {{0, 0, 137}, 2400},
+      {{0, 60, 25}, 1200},  // turned about y as well: half as wide, then skewed by the view-axis turn
+  };
+  for (const Footprint& f : cases) {
+    SCOPED_TRACE(testing::Message() << "euler " << f.euler.x << "," << f.euler.y << "," << f.euler.z);
+    quad->set_local_euler(f.euler);
+    SDL_Surface* s = Shot();
+    double covered = 0;
+    int partial = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const int r = PixelOf(s, x, y).r;
+        covered += r / 255.0;
+        partial += r > 20 && r < 235;
+        // Distance of the pixel centre into the rectangle, in local units (1.5 clears the smoothed edge).
+        const eng::Vec2 l = LocalOfPixel(*quad, x, y);
+        const float inside = std::min(30 - std::fabs(l.x), 20 - std::fabs(l.y)) * (f.euler.y ? 0.5f : 1.0f);
+        if (inside > 1.5f) {
+          ASSERT_GE(r, 250) << x << "," << y;
+        } else if (inside < -1.5f) {
+          ASSERT_EQ(r, 0) << x << "," << y;
+        }
+      }
+    EXPECT_NEAR(covered, f.area, f.area * 0.01);
+    const bool upright = std::fmod(f.euler.z, 90.0f) == 0;
+    if (upright) EXPECT_EQ(partial, 0) << "whole pixels stay crisp";
+    else EXPECT_GT(partial, 100) << "edges are smoothed";
+  }
+}
+
+TEST_F(RenderTest, DownscaledPicturesAreFilteredWithoutAliasing) {
+  h.app().renderer().clear_color = {0, 0, 0, 1};
+  // One-pixel checks: point sampling (or plain bilinear at a whole ratio) shows black and white.
+  auto texture = eng::Texture::Create(h.app().sdl_renderer(),
+                                      *Picture(300, 300, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0x000000FFu; }));
+  ASSERT_NE(texture, nullptr);
+  eng::Node* quad = h.app().scene().root().AddChild("Quad");
+  quad->AddComponent<eng::Image>()->set_sprite(SpriteOf(texture));
+  for (const eng::Vec2 size : {eng::Vec2{100, 100}, eng::Vec2{150, 75}, eng::Vec2{171, 113}, eng::Vec2{120, 160}}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    quad->set_size(size);
+    SDL_Surface* s = Shot();
+    const int x0 = 100 - static_cast<int>(size.x / 2) + 2, y0 = 100 - static_cast<int>(size.y / 2) + 2;
+    for (int y = y0; y < 200 - y0; ++y)
+      for (int x = x0; x < 200 - x0; ++x) ASSERT_NEAR(PixelOf(s, x, y).r, 128, 12) << x << "," << y;
+  }
+}
+
+TEST_F(RenderTest, TransparentTexelsLendNoColourToTheirNeighbours) {
+  h.app().renderer().clear_color = {0, 0, 0, 1};
+  // Invisible red beside opaque green, magnified so every pixel between them is filtered.
+  auto texture = eng::Texture::Create(h.app().sdl_renderer(),
+                                      *Picture(2, 1, [](int x, int) { return x ? 0x00FF00FFu : 0xFF000000u; }));
+  ASSERT_NE(texture, nullptr);
+  eng::Node* quad = h.app().scene().root().AddChild("Quad");
+  quad->set_size({100, 50});
+  quad->AddComponent<eng::Image>()->set_sprite(SpriteOf(texture));
+  SDL_Surface* s = Shot();
+  for (int x = 50; x < 150; ++x) ASSERT_LE(PixelOf(s, x, 100).r, 1) << x;
+  EXPECT_NEAR(PixelOf(s, 100, 100).g, 128, 4) << "half covered in the middle";
+  EXPECT_GE(PixelOf(s, 148, 100).g, 250);
+}
+
+TEST_F(RenderTest, TintAndGroupAlphaBlendByTheStraightAlphaFormula) {
+  struct Case {
+    Uint32 texel;  // 0xRRGGBBAA
+    eng::Color tint;
+    float group;
+  };
+  const Case cases[] = {
+      {0xC8643280, {1, 0.5f, 1, 1}, 0.5f},
+      {0xFFFFFFFF, {0.2f, 0.4f, 0.6f, 0.8f}, 1.0f},
+      {0x10E0A0FF, {1, 1, 1, 1}, 0.3f},
+  };
+  const float dst[3] = {20, 40, 60};
+  h.app().renderer().clear_color = {dst[0] / 255, dst[1] / 255, dst[2] / 255, 1};
+  eng::Node* group = h.app().scene().root().AddChild("Group");
+  group->set_size({200, 200});
+  auto* alpha = group->AddComponent<eng::CanvasGroup>();
+  eng::Node* quad = group->AddChild("Quad");
+  quad->set_size({40, 40});
+  auto* image = quad->AddComponent<eng::Image>();
+  for (const Case& c : cases) {
+    Surface picture = Picture(8, 8, [&](int, int) { return c.texel; });
+    // Made for the renderer, and adopted from a plain SDL texture (read back once).
+    SDL_Texture* plain = SDL_CreateTextureFromSurface(h.app().sdl_renderer(), picture.get());
+    SDL_SetTextureBlendMode(plain, SDL_BLENDMODE_BLEND);
+    const std::shared_ptr<eng::Texture> textures[] = {eng::Texture::Create(h.app().sdl_renderer(), *picture),
+                                                      std::make_shared<eng::Texture>(plain, 8, 8)};
+    for (const auto& texture : textures) {
+      SCOPED_TRACE(testing::Message() << std::hex << c.texel << (texture == textures[0] ? " made" : " adopted"));
+      ASSERT_NE(texture, nullptr);
+      image->set_sprite(SpriteOf(texture));
+      image->set_color(c.tint);
+      alpha->set_alpha(c.group);
+      SDL_Surface* s = Shot();
+      const float a = ((c.texel & 255) / 255.0f) * c.tint.a * c.group;
+      const float src[3] = {(c.texel >> 24) * c.tint.r, ((c.texel >> 16) & 255) * c.tint.g, ((c.texel >> 8) & 255) * c.tint.b};
+      const Pixel p = PixelOf(s, 100, 100);
+      const int got[3] = {p.r, p.g, p.b};
+      for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], src[ch] * a + dst[ch] * (1 - a), 2) << "channel " << ch;
+    }
+  }
+}
+
+TEST_F(RenderTest, NineSliceCellsMeetWithoutGapsOrOverlaps) {
+  h.app().renderer().clear_color = {0, 0, 0, 1};
+  auto texture = eng::Texture::Create(h.app().sdl_renderer(), *Picture(40, 40, [](int, int) { return 0xFFFFFFFFu; }));
+  ASSERT_NE(texture, nullptr);
+  auto sprite = SpriteOf(texture);
+  for (float& b : sprite->border) b = 16;
+  eng::Node* group = h.app().scene().root().AddChild("Group");
+  group->set_size({200, 200});
+  group->AddComponent<eng::CanvasGroup>()->set_alpha(0.5f);  // a pixel drawn twice shows as 191, a gap as 0
+  eng::Node* panel = group->AddChild("Panel");
+  panel->AddComponent<eng::Image>()->set_sprite(sprite);
+  // 128 wide half a pixel off the centre puts the inner cell edges exactly on pixel centres.
+  for (const eng::Vec2 size : {eng::Vec2{128, 96}, eng::Vec2{121.3f, 83.7f}})
+    for (const float angle : {0.0f, 20.0f, 71.0f})
+      for (const eng::Vec3 at : {eng::Vec3{0.5f, 0.5f}, eng::Vec3{0.37f, -0.2f}}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " angle " << angle << " at " << at.x);
+        panel->set_size(size);
+        panel->set_local_euler({0, 0, angle});
+        panel->set_local_position(at);
+        SDL_Surface* s = Shot();
+        int checked = 0;
+        for (int y = 0; y < 200; ++y)
+          for (int x = 0; x < 200; ++x) {
+            const eng::Vec2 l = LocalOfPixel(*panel, x, y);
+            if (std::min(size.x / 2 - std::fabs(l.x), size.y / 2 - std::fabs(l.y)) < 1.5f) continue;
+            ASSERT_NEAR(PixelOf(s, x, y).r, 128, 1) << x << "," << y;
+            ++checked;
+          }
+        EXPECT_GT(checked, 8000);
+      }
+}
+
+TEST_F(RenderTest, RectMasksClipTurnedContentToTheirBounds) {
+  h.app().renderer().clear_color = {0, 0, 0, 1};
+  eng::Node* mask = h.app().scene().root().AddChild("Mask");
+  mask->set_size({100, 60});
+  mask->AddComponent<eng::RectMask>();
+  WhiteQuad(*mask, "Content", {300, 300})->set_local_euler({0, 0, 45});
+  SDL_Surface* s = Shot();
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const bool inside = x >= 50 && x < 150 && y >= 70 && y < 130;
+      ASSERT_EQ(PixelOf(s, x, y).r, inside ? 255 : 0) << x << "," << y;
+    }
+}
+
+// The compositor splits a large frame into strips drawn on several threads; the picture must not
+// depend on how many.
+TEST(SoftRasterTest, ThreadsDoNotChangeThePicture) {
+  std::mt19937 random(7);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  eng::SoftImage picture(64, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) picture.row(y)[x] = (x * 4) << 16 | (y * 5) << 8 | 0xFF0000C0u;
+  eng::SoftMips mips(std::move(picture));
+  std::vector<eng::SoftQuad> quads;
+  for (int i = 0; i < 80; ++i) {
+    const float angle = uniform(-3.2f, 3.2f), scale = uniform(0.3f, 4.0f);
+    eng::SoftQuad q;
+    q.to_screen = {std::cos(angle) * scale, std::sin(angle) * scale, uniform(0, 640),
+                   std::sin(angle) * scale, -std::cos(angle) * scale, uniform(0, 720)};
+    q.whole = {-32, -24, 64, 48};
+    q.texture = i % 3 ? &mips : nullptr;
+    q.src = {0, 0, 64, 48};
+    q.tint = {uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0.2f, 1)};
+    q.clip = i % 4 ? SDL_Rect{0, 0, 1 << 20, 1 << 20} : SDL_Rect{100, 150, 300, 250};
+    quads.push_back(q);
+  }
+  auto draw = [&](int threads) {
+    eng::SoftRaster raster(threads);
+    std::vector<Uint32> frame(640 * 720);
+    raster.Begin(640, 720, 0xFF102030u);
+    for (const auto& q : quads) raster.Add(q);
+    raster.Finish(frame.data(), 640 * 4);
+    return frame;
+  };
+  const auto alone = draw(1);
+  EXPECT_EQ(draw(4), alone);
+  EXPECT_NE(std::count(alone.begin(), alone.end(), 0xFF102030u), static_cast<long>(alone.size())) << "quads were drawn";
 }

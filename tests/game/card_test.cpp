@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "live_table.h"
 #include "table_fixture.h"
@@ -175,12 +178,95 @@ TEST(CardPictureTest, GreyTintAndHitTesting) {
 TEST(CardPictureTest, CardsTakeTheSlotSizeOnEveryLayoutChangeBeforeTheTable) {
   LiveTable live;
   live.game->Init();
-  ASSERT_EQ(live.layout.listeners.size(), 48u);
-  for (const auto& [priority, listener] : live.layout.listeners) EXPECT_EQ(priority, 99);
-  live.game->CHS()[0].node()->set_size({71, 103});
+  std::vector<int> priorities;
+  for (const auto& [priority, listener] : live.layout.listeners) priorities.push_back(priority);
+  EXPECT_EQ(std::count(priorities.begin(), priorities.end(), 99), 48);
+  // Registration order is call order for this layout: the piles are placed (98) before the
+  // cards take the slot's size (99), and the table re-lays them after (100).
+  const auto first99 = std::find(priorities.begin(), priorities.end(), 99);
+  EXPECT_NE(std::find(priorities.begin(), first99, 98), first99);
+  EXPECT_NE(std::find(first99, priorities.end(), 100), priorities.end());
   live.layout.Change(2);
-  for (const Card& card : live.game->AllCards()) EXPECT_EQ(card.node()->size(), (eng::Vec2{71, 103}));
-  EXPECT_EQ(live.game->CardSize(), (eng::Vec2{71, 103}));
+  const eng::Vec2 size = live.game->CardSize();
+  EXPECT_GT(size.x, 0);
+  for (const Card& card : live.game->AllCards()) EXPECT_EQ(card.node()->size(), size);
+}
+
+void ExpectNear(eng::Vec3 got, eng::Vec3 want, const char* what) {
+  EXPECT_NEAR(got.x, want.x, 1e-3) << what;
+  EXPECT_NEAR(got.y, want.y, 1e-3) << what;
+}
+
+// A card's moves, on the live table with the tweens stepped by hand.
+class CardMoveTest : public testing::Test {
+ protected:
+  void SetUp() override { live.game->Init(); }
+  Card& card(int id) { return live.game->AllCards()[id]; }
+  LiveTable live;
+};
+
+TEST_F(CardMoveTest, WithoutTimeTheCardIsPlacedAndCalledBackBeforeMoveToReturns) {
+  int called = 0;
+  card(3).MoveTo({40, -60, 0}, 0, [&] { ++called; });
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(card(3).node()->local_position(), (eng::Vec3{40, -60, 0}));
+  EXPECT_EQ(card(3).node()->parent(), live.game->GameFront());
+}
+
+TEST_F(CardMoveTest, ATimedMoveCallsBackOnlyWhenItEndsOrIsCompletedByItsTag) {
+  int called = 0;
+  card(3).MoveTo({40, -60, 0}, Card::moveTime, [&] { ++called; });
+  live.tweens.Update(Card::moveTime * 0.5f);
+  EXPECT_EQ(called, 0);
+  EXPECT_NE(card(3).node()->local_position(), (eng::Vec3{40, -60, 0}));
+  live.tweens.Update(Card::moveTime * 0.6f);
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(card(3).node()->local_position(), (eng::Vec3{40, -60, 0}));
+
+  card(4).MoveTo({10, 10, 0}, Card::moveTime, [&] { ++called; });
+  live.tweens.Update(0.01f);
+  EXPECT_EQ(live.tweens.Complete("MOVE"), 1);
+  EXPECT_EQ(called, 2);
+  EXPECT_EQ(card(4).node()->local_position(), (eng::Vec3{10, 10, 0}));
+}
+
+TEST_F(CardMoveTest, ANewMoveFinishesTheRunningOneSoEachCallbackRunsOnceAndTheLastTargetWins) {
+  std::vector<std::string> calls;
+  card(5).MoveTo({100, 0, 0}, Card::moveTime, [&] { calls.push_back("first"); });
+  live.tweens.Update(Card::moveTime * 0.3f);
+  card(5).MoveTo({0, 100, 0}, Card::moveTime, [&] { calls.push_back("second"); });
+  EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+  live.tweens.Update(Card::moveTime * 2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(card(5).node()->local_position(), (eng::Vec3{0, 100, 0}));
+}
+
+TEST_F(CardMoveTest, TheRunFollowsItsFirstCardOnTheFrontLayerAndGoesBackToItsColumnInOrder) {
+  TableModel& table = live.game->Table();
+  table.SetCardsSuit(2);
+  GameHeap& gh = table.GHS()[1];
+  Card& below = card(table_fixture::IdOf(5, 0));
+  Card& head = card(table_fixture::IdOf(4, 1));
+  Card& top = card(table_fixture::IdOf(3, 1));
+  for (Card* c : {&below, &head, &top}) c->SetFront(true);
+  gh.Push(std::vector<Card*>{&below});
+  gh.Push(std::vector<Card*>{&head, &top});
+  gh.ResetCardPos(nullptr, false);
+  const eng::Vec3 topAt = top.node()->WorldPosition();
+
+  head.SetParentToGF();
+  EXPECT_EQ(head.node()->parent(), live.game->GameFront());
+  EXPECT_EQ(head.node()->SiblingIndex(), static_cast<int>(live.game->GameFront()->ChildCount()) - 1);
+  EXPECT_EQ(top.node()->parent(), head.node());
+  EXPECT_EQ(below.node()->parent(), gh.node());
+  head.node()->set_local_position(head.node()->local_position() + eng::Vec3{30, -20, 0});
+  ExpectNear(top.node()->WorldPosition(), topAt + eng::Vec3{30, -20, 0}, "the run follows its first card");
+
+  head.SetParentToGH();
+  EXPECT_EQ(head.node()->parent(), gh.node());
+  EXPECT_EQ(top.node()->parent(), gh.node());
+  EXPECT_LT(head.node()->SiblingIndex(), top.node()->SiblingIndex());
+  ExpectNear(top.node()->WorldPosition(), topAt + eng::Vec3{30, -20, 0}, "each card keeps its place on screen");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <random>
 
 #include "engine/log.h"
+#include "animated_table.h"
 #include "live_table.h"
+#include "play/action_complete.h"
 #include "play/action_standby.h"
 #include "table_fixture.h"
 
@@ -81,6 +83,19 @@ TEST_F(GameTest, NewRandomDealsAtTheChosenDifficultyAndStoresTheOrder) {
   EXPECT_EQ(game().AllCards()[game().InitialBrand()[42]].sh(), &game().SHS()[2]);
 }
 
+TEST_F(GameTest, AGivenDealOrderIsDealtByTheNextNewGameOnly) {
+  game().Init();
+  DealOrder reversed;
+  for (int i = 0; i < 48; ++i) reversed[i] = 47 - i;
+  game().SetNextDealOrder(reversed);
+  game().NewRandom();
+  EXPECT_EQ(game().InitialBrand(), reversed);
+  EXPECT_EQ(MakeDealOrder(*live.data.initialBrand), reversed) << "stored like any new deal";
+  EXPECT_EQ(game().GHS()[0].Item(0), &game().AllCards()[47]);
+  game().NewRandom();
+  EXPECT_NE(game().InitialBrand(), reversed);
+}
+
 TEST_F(GameTest, ResetParksEveryCardFaceDownAboveTheScreenAndClearsTheGame) {
   game().Init();
   game().NewRandom();
@@ -147,6 +162,24 @@ TEST_F(GameTest, AddingAndTakingRecordsSwitchesTheUndoButton) {
   EXPECT_EQ(game().GetLastAction()->ToData(), "1-2");
   EXPECT_EQ(live.bars.calls.back(), "undo off");
   EXPECT_EQ(game().GetLastAction(), nullptr);
+}
+
+TEST(GameAnimationTest, ANewDealDuringMovesLeavesEveryCardParked) {
+  AnimatedTable t;
+  t.ClearAtFourSuits();
+  GameHeap& gh = t.game->GHS()[2];
+  t.Lay(gh, {&t.C(1, 3)}, {}, {&t.C(5, 0), &t.C(4, 0), &t.C(3, 0), &t.C(2, 0), &t.C(1, 0), &t.C(0, 0)});
+  t.AtRest();
+  ASSERT_TRUE(ActionComplete::Perform(t.game->Table(), gh, 1));
+  t.game->CHS()[0].MoveToHeap(true, nullptr);
+  gh.ResetCardPos(nullptr, true);
+  t.harness.Frames(3);
+  t.game->ResetGame();
+  t.Play(Card::moveTime + 0.5f);
+  for (const Card& card : t.game->AllCards()) {
+    EXPECT_EQ(card.node()->parent(), t.game->GameFront()) << card.GetId();
+    EXPECT_FLOAT_EQ(card.node()->local_position().y, 960 / 2 + 700) << card.GetId();
+  }
 }
 
 // A game played on one table and saved, for restoring on a fresh table.

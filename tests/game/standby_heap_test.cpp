@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "animated_table.h"
 #include "engine/log.h"
 #include "table_fixture.h"
 
@@ -62,6 +63,52 @@ TEST_F(StandbyHeapTest, UndoPushRefusesWhenADealtCardIsCovered) {
   EXPECT_FALSE(sh.UndoPush(t.table.GHS()));
   EXPECT_TRUE(log.Contains("no longer on top"));
   EXPECT_EQ(Snap(t.table), before);
+}
+
+// The pile's animations in a running app, on a dealt table.
+class StandbyHeapAnimationTest : public testing::Test {
+ protected:
+  void SetUp() override { t.DealAtRest(); }
+  StandbyHeap& pile(int i) { return t.game->SHS()[i]; }
+  AnimatedTable t;
+  int called = 0;
+};
+
+TEST_F(StandbyHeapAnimationTest, MoveToHeapShowsTheBacksAndCallsBackAtOnceOrAfterTheCardsArrive) {
+  for (Card* card : pile(1).List()) {
+    card->SetFront(false);
+    card->SetColorGray(true);
+    card->node()->SetParent(t.game->GameFront());
+    card->node()->set_local_position({0, 0, 0});
+  }
+  pile(1).MoveToHeap(false, [this] { ++called; });
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(NodeViolations(*t.game), "");
+
+  for (Card* card : pile(0).List()) card->node()->SetParent(t.game->GameFront());
+  pile(0).MoveToHeap(true, [this] { ++called; });
+  t.Play(Card::moveTime + 0.05f);
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(NodeViolations(*t.game), "") << "the cards are home before the callback";
+  t.Play(0.1f);
+  EXPECT_EQ(called, 2);
+  const std::vector<Card*>& cards = pile(0).List();
+  for (size_t i = 1; i < cards.size(); ++i)
+    EXPECT_LT(cards[i - 1]->node()->SiblingIndex(), cards[i]->node()->SiblingIndex()) << "list order is drawing order";
+}
+
+TEST_F(StandbyHeapAnimationTest, MoveToGameHeapReLaysTheColumnsAndDrawsTheNewCardsOnTop) {
+  StandbyHeap& sh = *t.game->GetStandbyHeap();
+  sh.Pop(t.game->GHS());
+  sh.MoveToGameHeap([this] { ++called; });
+  t.harness.Frames(1);
+  for (Card* card : sh.List()) EXPECT_EQ(card->node()->parent(), t.game->GameFront()) << "in flight above the table";
+  t.Play(Card::moveTime - 0.05f);
+  EXPECT_EQ(called, 0);
+  t.Play(0.1f);
+  EXPECT_EQ(called, 1);
+  for (GameHeap& gh : t.game->GHS()) gh.SetCardFilp(false);
+  EXPECT_EQ(NodeViolations(*t.game), "");
 }
 
 }  // namespace

@@ -1,0 +1,734 @@
+#include "engine/soft_raster.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace eng {
+namespace {
+
+constexpr int kStripRows = 32;
+constexpr int kMaxThreads = 8;
+// Frames smaller than this are drawn on the calling thread alone.
+constexpr long kParallelPixels = 1L << 17;
+// Sampling positions are 16.16 fixed point; spans reaching further out take the slow path.
+constexpr double kFixedLimit = 16384.0;
+constexpr double kFixedOne = 65536.0;
+
+// x / 255 rounded, exact for x up to 255 * 255.
+constexpr uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+uint32_t Premultiply(uint32_t argb) {
+  const uint32_t a = argb >> 24;
+  if (a == 255) return argb;
+  if (a == 0) return 0;
+  return a << 24 | Div255(((argb >> 16) & 255) * a) << 16 | Div255(((argb >> 8) & 255) * a) << 8 |
+         Div255((argb & 255) * a);
+}
+
+uint32_t Unpremultiply(uint32_t argb) {
+  const uint32_t a = argb >> 24;
+  if (a == 255) return argb;
+  if (a == 0) return 0;
+  auto ch = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+  return a << 24 | ch((argb >> 16) & 255) << 16 | ch((argb >> 8) & 255) << 8 | ch(argb & 255);
+}
+
+// Mean of four pixels, channel by channel, rounded.
+uint32_t Mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  constexpr uint32_t kLo = 0x00FF00FF;
+  const uint32_t lo = (a & kLo) + (b & kLo) + (c & kLo) + (d & kLo) + 0x00020002;
+  const uint32_t hi = ((a >> 8) & kLo) + ((b >> 8) & kLo) + ((c >> 8) & kLo) + ((d >> 8) & kLo) + 0x00020002;
+  return ((lo >> 2) & kLo) | ((hi << 6) & ~kLo);
+}
+
+// One or two pixels as 16-bit channel lanes (blue first): lanes 0-3 the first pixel, 4-7 the
+// second. Channels stay within 0..255 between operations.
+#if defined(__SSE2__)
+using Lanes = __m128i;
+
+inline Lanes Splat(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+inline Lanes Unpack(uint32_t p) {
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
+}
+inline Lanes Load2(const uint32_t* p) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+inline uint32_t Pack(Lanes v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
+inline void Store2(uint32_t* p, Lanes v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v)); }
+// a * b / 255, rounded.
+inline Lanes Mul(Lanes a, Lanes b) {
+  return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(a, b), Splat(128)), Splat(257));
+}
+inline Lanes Over(Lanes src, Lanes dst) {
+  const Lanes alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_add_epi16(src, Mul(dst, _mm_sub_epi16(Splat(255), alpha)));
+}
+// Weights (256 - f) in lanes 0-3 and f in lanes 4-7.
+inline Lanes PairWeights(int f) {
+  const Lanes w = _mm_cvtsi32_si128((f << 16) | (256 - f));
+  return _mm_unpacklo_epi32(_mm_unpacklo_epi16(w, w), _mm_unpacklo_epi16(w, w));
+}
+// The top and bottom taps of a texel column pair blended by fy: lanes 0-3 left, 4-7 right.
+inline Lanes Column(const uint32_t* p, int stride, int fy) {
+  const Lanes top = Load2(p), bottom = Load2(p + stride);
+  const Lanes mix = _mm_add_epi16(_mm_mullo_epi16(top, Splat(256 - fy)), _mm_mullo_epi16(bottom, Splat(fy)));
+  return _mm_srli_epi16(_mm_add_epi16(mix, Splat(128)), 8);
+}
+// `p` points at the top-left tap; fx and fy are the 8-bit fractions towards the next texel.
+inline Lanes Bilinear(const uint32_t* p, int stride, int fx, int fy) {
+  const Lanes row = _mm_mullo_epi16(Column(p, stride, fy), PairWeights(fx));
+  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(row, _mm_srli_si128(row, 8)), Splat(128)), 8);
+}
+inline Lanes Bilinear2(const uint32_t* pa, const uint32_t* pb, int stride, int fxa, int fya, int fxb, int fyb) {
+  const Lanes a = Column(pa, stride, fya), b = Column(pb, stride, fyb);
+  const Lanes left = _mm_unpacklo_epi64(a, b), right = _mm_unpackhi_epi64(a, b);
+  const Lanes fx = _mm_unpacklo_epi64(Splat(fxa), Splat(fxb));
+  const Lanes mix = _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(Splat(256), fx)), _mm_mullo_epi16(right, fx));
+  return _mm_srli_epi16(_mm_add_epi16(mix, Splat(128)), 8);
+}
+#else
+struct Lanes {
+  uint32_t c[8];
+};
+
+inline Lanes Splat(int v) {
+  Lanes l;
+  std::fill_n(l.c, 8, static_cast<uint32_t>(v));
+  return l;
+}
+inline Lanes Unpack(uint32_t p) { return {{p & 255, (p >> 8) & 255, (p >> 16) & 255, p >> 24, 0, 0, 0, 0}}; }
+inline Lanes Load2(const uint32_t* p) {
+  const Lanes a = Unpack(p[0]), b = Unpack(p[1]);
+  return {{a.c[0], a.c[1], a.c[2], a.c[3], b.c[0], b.c[1], b.c[2], b.c[3]}};
+}
+inline uint32_t PackAt(const Lanes& v, int at) {
+  auto sat = [&](int i) { return std::min<uint32_t>(v.c[at + i], 255); };
+  return sat(0) | sat(1) << 8 | sat(2) << 16 | sat(3) << 24;
+}
+inline uint32_t Pack(Lanes v) { return PackAt(v, 0); }
+inline void Store2(uint32_t* p, Lanes v) {
+  p[0] = PackAt(v, 0);
+  p[1] = PackAt(v, 4);
+}
+inline Lanes Mul(Lanes a, Lanes b) {
+  for (int i = 0; i < 8; ++i) a.c[i] = Div255(a.c[i] * b.c[i]);
+  return a;
+}
+inline Lanes Over(Lanes src, Lanes dst) {
+  for (int i = 0; i < 8; ++i) src.c[i] += Div255(dst.c[i] * (255 - src.c[i < 4 ? 3 : 7]));
+  return src;
+}
+inline Lanes Bilinear(const uint32_t* p, int stride, int fx, int fy) {
+  const Lanes top = Load2(p), bottom = Load2(p + stride);
+  const auto gx = static_cast<uint32_t>(fx), gy = static_cast<uint32_t>(fy);
+  Lanes out = Splat(0);
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t left = (top.c[i] * (256 - gy) + bottom.c[i] * gy + 128) >> 8;
+    const uint32_t right = (top.c[i + 4] * (256 - gy) + bottom.c[i + 4] * gy + 128) >> 8;
+    out.c[i] = (left * (256 - gx) + right * gx + 128) >> 8;
+  }
+  return out;
+}
+inline Lanes Bilinear2(const uint32_t* pa, const uint32_t* pb, int stride, int fxa, int fya, int fxb, int fyb) {
+  Lanes a = Bilinear(pa, stride, fxa, fya);
+  const Lanes b = Bilinear(pb, stride, fxb, fyb);
+  std::copy_n(b.c, 4, a.c + 4);
+  return a;
+}
+#endif
+
+// Clamps of the sampling position, 16.16 in texel-centre units of the sampled level.
+struct Bounds {
+  int32_t umin, umax, vmin, vmax;
+};
+
+inline Lanes Twice(uint32_t p) { return Load2(std::array<uint32_t, 2>{p, p}.data()); }
+
+inline const uint32_t* Tap(const SoftImage& img, int32_t u, int32_t v) { return img.row(v >> 16) + (u >> 16); }
+inline int Fraction(int32_t f) { return (f >> 8) & 255; }
+
+inline Lanes Sample(const SoftImage& img, int32_t u, int32_t v) {
+  return Bilinear(Tap(img, u, v), img.stride(), Fraction(u), Fraction(v));
+}
+
+template <bool kClamp, bool kTint>
+void TexturedSpan(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t v, int32_t du, int32_t dv,
+                  const Bounds& b, Lanes tint) {
+  auto clamp = [&b](int32_t& su, int32_t& sv) {
+    if constexpr (kClamp) {
+      su = std::clamp(su, b.umin, b.umax);
+      sv = std::clamp(sv, b.vmin, b.vmax);
+    }
+  };
+  int i = 0;
+  for (; i + 1 < n; i += 2, u += 2 * du, v += 2 * dv) {
+    int32_t ua = u, va = v, ub = u + du, vb = v + dv;
+    clamp(ua, va);
+    clamp(ub, vb);
+    Lanes s = Bilinear2(Tap(img, ua, va), Tap(img, ub, vb), img.stride(), Fraction(ua), Fraction(va), Fraction(ub),
+                        Fraction(vb));
+    if constexpr (kTint) s = Mul(s, tint);
+    Store2(dst + i, Over(s, Load2(dst + i)));
+  }
+  if (i < n) {
+    clamp(u, v);
+    Lanes s = Sample(img, u, v);
+    if constexpr (kTint) s = Mul(s, tint);
+    dst[i] = Pack(Over(s, Unpack(dst[i])));
+  }
+}
+
+// Texels one to one onto pixels (the picture at its own size, on whole pixels).
+void UnitSpan(uint32_t* dst, int n, const uint32_t* texels, bool opaque, bool tinted, Lanes tint) {
+  if (opaque) {
+    std::copy_n(texels, n, dst);
+    return;
+  }
+  int i = 0;
+  for (; i + 1 < n; i += 2) {
+    const Lanes s = tinted ? Mul(Load2(texels + i), tint) : Load2(texels + i);
+    Store2(dst + i, Over(s, Load2(dst + i)));
+  }
+  if (i < n) {
+    const Lanes s = tinted ? Mul(Unpack(texels[i]), tint) : Unpack(texels[i]);
+    dst[i] = Pack(Over(s, Unpack(dst[i])));
+  }
+}
+
+void SolidSpan(uint32_t* dst, int n, uint32_t premultiplied) {
+  if ((premultiplied >> 24) == 255) {
+    std::fill_n(dst, n, premultiplied);
+    return;
+  }
+  const Lanes s = Twice(premultiplied);
+  int i = 0;
+  for (; i + 1 < n; i += 2) Store2(dst + i, Over(s, Load2(dst + i)));
+  if (i < n) dst[i] = Pack(Over(s, Unpack(dst[i])));
+}
+
+using SpanFn = void (*)(uint32_t*, int, const SoftImage&, int32_t, int32_t, int32_t, int32_t, const Bounds&, Lanes);
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+bool CpuHasWideKernel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+// The AVX2 form of TexturedSpan: four pixels per step with the same arithmetic, so both give
+// identical pixels. 16-bit lanes hold pixels 0 and 1 in the low 128 bits, 2 and 3 in the high.
+
+__attribute__((target("avx2"))) inline __m256i Mul4(__m256i a, __m256i b) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// Lerp of 16-bit lanes: (a * (256 - w) + b * w + 128) >> 8.
+__attribute__((target("avx2"))) inline __m256i Lerp4(__m256i a, __m256i b, __m256i w) {
+  const __m256i mix = _mm256_add_epi16(_mm256_mullo_epi16(a, _mm256_sub_epi16(_mm256_set1_epi16(256), w)),
+                                       _mm256_mullo_epi16(b, w));
+  return _mm256_srli_epi16(_mm256_add_epi16(mix, _mm256_set1_epi16(128)), 8);
+}
+
+template <bool kClamp, bool kTint>
+__attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, const SoftImage& img, int32_t u,
+                                                      int32_t v, int32_t du, int32_t dv, const Bounds& b,
+                                                      Lanes tint2) {
+  const __m256i zero = _mm256_setzero_si256();
+  // Word k of a four-word vector, spread as the lerps need it.
+  const __m256i evenY = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1,
+                                         4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5);
+  const __m256i oddY = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3, 2, 3,
+                                        6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7, 6, 7);
+  const __m256i spreadX = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                           4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7);
+  const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                          6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m256i tint = _mm256_broadcastsi128_si256(tint2);
+  const auto* top = reinterpret_cast<const long long*>(img.row(0));
+  const auto* bottom = reinterpret_cast<const long long*>(img.row(1));
+  const __m128i stride = _mm_set1_epi32(img.stride()), fractionMask = _mm_set1_epi32(255);
+  const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+  __m128i us = _mm_add_epi32(_mm_set1_epi32(u), _mm_mullo_epi32(steps, _mm_set1_epi32(du)));
+  __m128i vs = _mm_add_epi32(_mm_set1_epi32(v), _mm_mullo_epi32(steps, _mm_set1_epi32(dv)));
+  const __m128i du4 = _mm_set1_epi32(4 * du), dv4 = _mm_set1_epi32(4 * dv);
+  const __m128i umin = _mm_set1_epi32(b.umin), umax = _mm_set1_epi32(b.umax);
+  const __m128i vmin = _mm_set1_epi32(b.vmin), vmax = _mm_set1_epi32(b.vmax);
+  int i = 0;
+  for (; i + 3 < n; i += 4) {
+    __m128i su = us, sv = vs;
+    if constexpr (kClamp) {
+      su = _mm_min_epi32(_mm_max_epi32(su, umin), umax);
+      sv = _mm_min_epi32(_mm_max_epi32(sv, vmin), vmax);
+    }
+    us = _mm_add_epi32(us, du4);
+    vs = _mm_add_epi32(vs, dv4);
+    const __m128i index = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(sv, 16), stride), _mm_srai_epi32(su, 16));
+    // Words: the four x fractions, then the four y fractions.
+    const __m128i fractions = _mm_packus_epi32(_mm_and_si128(_mm_srli_epi32(su, 8), fractionMask),
+                                               _mm_and_si128(_mm_srli_epi32(sv, 8), fractionMask));
+    const __m256i wx = _mm256_shuffle_epi8(_mm256_broadcastq_epi64(fractions), spreadX);
+    const __m256i wy = _mm256_broadcastq_epi64(_mm_unpackhi_epi64(fractions, fractions));
+    // Texel pairs of pixels 0, 1 in the low half and 2, 3 in the high.
+    const __m256i t = _mm256_i32gather_epi64(top, index, 4), bt = _mm256_i32gather_epi64(bottom, index, 4);
+    // Columns of pixels 0 and 2 (even) and 1 and 3 (odd): left texel in words 0-3, right in 4-7.
+    const __m256i even = Lerp4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(bt, zero), _mm256_shuffle_epi8(wy, evenY));
+    const __m256i odd = Lerp4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(bt, zero), _mm256_shuffle_epi8(wy, oddY));
+    __m256i s = Lerp4(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd), wx);
+    if constexpr (kTint) s = Mul4(s, tint);
+    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s, alphas));
+    const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(s, Mul4(d, inverse)), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08)));
+  }
+  TexturedSpan<kClamp, kTint>(dst + i, n - i, img, u + i * du, v + i * dv, du, dv, b, tint2);
+}
+#endif
+
+SpanFn PickSpan(bool clamp, bool tint, bool wide) {
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+  if (wide) {
+    if (clamp) return tint ? TexturedSpanWide<true, true> : TexturedSpanWide<true, false>;
+    return tint ? TexturedSpanWide<false, true> : TexturedSpanWide<false, false>;
+  }
+#else
+  (void)wide;
+#endif
+  if (clamp) return tint ? TexturedSpan<true, true> : TexturedSpan<true, false>;
+  return tint ? TexturedSpan<false, true> : TexturedSpan<false, false>;
+}
+
+#if !(defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)))
+bool CpuHasWideKernel() { return false; }
+#endif
+
+// Rounds to 16.16; callers keep |v| well below 2^15.
+int32_t ToFixed(double v) {
+  const double x = v * kFixedOne + 0.5;
+  const auto t = static_cast<int32_t>(x);
+  return t > x ? t - 1 : t;
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Floor and ceiling of values clamped well inside the int range.
+int Floor(double x) {
+  const auto t = static_cast<int>(x);
+  return t - (x < t);
+}
+int Ceil(double x) {
+  const auto t = static_cast<int>(x);
+  return t + (x > t);
+}
+
+// Pixels x0 <= x < x1 of one row, narrowed by the linear constraints of a quad. A constraint on
+// f = base + k * (x + 0.5) crosses at x = (level - base) * inverse - 0.5, with inverse = 1 / k.
+struct Span {
+  int x0, x1;
+  bool empty() const { return x1 <= x0; }
+  // Keeps the pixels whose f is at least `level` (above it when strict).
+  void AtLeast(double base, double k, double inverse, double level, bool strict) {
+    if (k == 0) {
+      if (strict ? !(base > level) : !(base >= level)) x1 = x0;
+      return;
+    }
+    const double xc = std::clamp((level - base) * inverse - 0.5, -1e8, 1e8);
+    if (k > 0) x0 = std::max(x0, strict ? Floor(xc) + 1 : Ceil(xc));
+    else x1 = std::min(x1, strict ? Ceil(xc) : Floor(xc) + 1);
+  }
+  // Keeps the pixels whose f is below `level` (or equal to it when inclusive).
+  void Below(double base, double k, double inverse, double level, bool inclusive) {
+    if (k == 0) {
+      if (inclusive ? !(base <= level) : !(base < level)) x1 = x0;
+      return;
+    }
+    const double xc = std::clamp((level - base) * inverse - 0.5, -1e8, 1e8);
+    if (k > 0) x1 = std::min(x1, inclusive ? Floor(xc) + 1 : Ceil(xc));
+    else x0 = std::max(x0, inclusive ? Ceil(xc) : Floor(xc) + 1);
+  }
+};
+
+// One axis (s or t) of a quad: the picture coordinate along it and the cell's range. A smoothed
+// edge covers pixels by their distance to it; a hard one takes the pixels whose centres lie on
+// its side. Neighbouring cells share base, dx, dy and the edge's level, so they compute the same
+// crossing and tile without gaps or overlaps.
+struct Axis {
+  double base, dx, dy;  // value at pixel centre (X, Y) = base + dx * X + dy * Y
+  double lo, hi;
+  double half = 0;      // half a pixel in units of the axis
+  double per_unit = 0;  // pixels per unit of the axis
+  double inverse = 0;   // 1 / dx
+  bool smooth_lo = false, smooth_hi = false;
+
+  void Outer(double rowBase, Span& s) const {
+    if (smooth_lo) s.AtLeast(rowBase, dx, inverse, lo - half, true);
+    else s.AtLeast(rowBase, dx, inverse, lo, false);
+    if (smooth_hi) s.Below(rowBase, dx, inverse, hi + half, false);
+    else s.Below(rowBase, dx, inverse, hi, false);
+  }
+  void Inner(double rowBase, Span& s) const {
+    if (smooth_lo) s.AtLeast(rowBase, dx, inverse, lo + half, false);
+    if (smooth_hi) s.Below(rowBase, dx, inverse, hi - half, true);
+  }
+  // Coverage 0..1 of a pixel whose centre has value v, from the smoothed edges only.
+  double Coverage(double v) const {
+    double c = 1;
+    if (smooth_lo) c -= 1 - std::clamp((v - lo) * per_unit + 0.5, 0.0, 1.0);
+    if (smooth_hi) c -= 1 - std::clamp((hi - v) * per_unit + 0.5, 0.0, 1.0);
+    return std::max(c, 0.0);
+  }
+};
+
+}  // namespace
+
+// --- SoftImage ---
+
+SoftImage::SoftImage(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_(width_ + 1),
+      pixels_(static_cast<size_t>(stride_) * (height_ + 1), 0) {}
+
+SoftImage SoftImage::FromSurface(SDL_Surface& surface) {
+  if (surface.w <= 0 || surface.h <= 0) {
+    SDL_SetError("an empty picture");
+    return {};
+  }
+  SDL_Surface* src = &surface;
+  SDL_Surface* converted = nullptr;
+  if (surface.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_HasColorKey(&surface)) {
+    converted = SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!converted) return {};
+    src = converted;
+  }
+  SoftImage img;
+  if (!SDL_MUSTLOCK(src) || SDL_LockSurface(src) == 0) {
+    img = SoftImage(src->w, src->h);
+    img.opaque_ = true;
+    for (int y = 0; y < src->h; ++y) {
+      const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
+      std::transform(in, in + src->w, img.row(y), Premultiply);
+      img.opaque_ = img.opaque_ && std::all_of(in, in + src->w, [](uint32_t p) { return p >> 24 == 255; });
+    }
+    if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
+  }
+  if (converted) SDL_FreeSurface(converted);
+  return img;
+}
+
+SoftImage SoftImage::Half() const {
+  SoftImage out(std::max(1, width_ / 2), std::max(1, height_ / 2));
+  out.opaque_ = opaque_;
+  for (int y = 0; y < out.height_; ++y) {
+    const uint32_t* a = row(std::min(2 * y, height_ - 1));
+    const uint32_t* b = row(std::min(2 * y + 1, height_ - 1));
+    uint32_t* o = out.row(y);
+    for (int x = 0; x < out.width_; ++x) {
+      const int x0 = std::min(2 * x, width_ - 1), x1 = std::min(2 * x + 1, width_ - 1);
+      o[x] = Mean4(a[x0], a[x1], b[x0], b[x1]);
+    }
+  }
+  return out;
+}
+
+SDL_Surface* SoftImage::ToSurface() const {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < height_; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    std::transform(row(y), row(y) + width_, out, Unpremultiply);
+  }
+  return s;
+}
+
+// --- SoftMips ---
+
+SoftMips::SoftMips(SoftImage base) {
+  for (int w = base.width(), h = base.height(); std::min(w, h) >= 2 && max_level_ < 12; w /= 2, h /= 2) ++max_level_;
+  levels_.push_back(std::make_unique<SoftImage>(std::move(base)));
+}
+
+const SoftImage& SoftMips::Level(int level) {
+  const auto wanted = static_cast<size_t>(std::clamp(level, 0, max_level_));
+  while (levels_.size() <= wanted) levels_.push_back(std::make_unique<SoftImage>(levels_.back()->Half()));
+  return *levels_[wanted];
+}
+
+// --- SoftRaster ---
+
+struct SoftRaster::Command {
+  const SoftImage* image = nullptr;  // null: a solid colour
+  uint32_t color = 0;                // premultiplied: the solid colour, or the texel multiplier
+  bool tinted = false;               // the multiplier is not opaque white
+  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  Axis s{}, t{};
+  double u0 = 0, ux = 0, uy = 0, v0 = 0, vx = 0, vy = 0;  // sampling position at pixel centre (X, Y)
+  Bounds bounds{};
+
+  void DrawRow(uint32_t* row, int y, bool wide) const;
+  void EdgePixel(uint32_t* dst, double X, double Y, double coverage) const;
+  void Interior(uint32_t* row, int x0, int x1, double Y, bool wide) const;
+};
+
+// Runs the strips of a frame on a few threads; the calling thread works too.
+class SoftRaster::Workers {
+ public:
+  explicit Workers(int count) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { Loop(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // Calls job(i) for every i below `jobs`, in any order and on any thread; returns when all ran.
+  void Run(int jobs, const std::function<void(int)>& job) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = &job;
+      jobs_ = jobs;
+      next_.store(0);
+      running_ = static_cast<int>(threads_.size());
+      ++generation_;
+    }
+    wake_.notify_all();
+    Drain(job, jobs);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return running_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Drain(const std::function<void(int)>& job, int jobs) {
+    for (int i = next_.fetch_add(1); i < jobs; i = next_.fetch_add(1)) job(i);
+  }
+  void Loop() {
+    uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(int)>* job = nullptr;
+      int jobs = 0;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        job = job_;
+        jobs = jobs_;
+      }
+      Drain(*job, jobs);
+      std::lock_guard lock(mutex_);
+      if (--running_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int jobs_ = 0;
+  int running_ = 0;
+  uint64_t generation_ = 0;
+  bool stop_ = false;
+  std::atomic<int> next_{0};
+};
+
+SoftRaster::SoftRaster(int threads)
+    : threads_(threads > 0 ? threads
+                           : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads)),
+      wide_(CpuHasWideKernel()) {}
+
+SoftRaster::~SoftRaster() = default;
+
+void SoftRaster::Begin(int width, int height, uint32_t clear) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  clear_ = clear;
+  commands_.clear();
+}
+
+void SoftRaster::Add(const SoftQuad& q) {
+  const Affine& m = q.to_screen;
+  const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+  const SoftCell& cell = q.cell;
+  if (!(std::fabs(det) > 1e-9) || !(q.whole.w > 0) || !(q.whole.h > 0)) return;
+  if (!(cell.s1 > cell.s0) || !(cell.t1 > cell.t0)) return;
+  const uint8_t alpha = ToByte(q.tint.a);
+  if (alpha == 0) return;
+
+  // Frame pixels spanned by the cell, clipped.
+  const double W = q.whole.w, H = q.whole.h;
+  double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+  for (const double s : {cell.s0, cell.s1})
+    for (const double t : {cell.t0, cell.t1}) {
+      const double lx = q.whole.x + s * W, ly = q.whole.y + H - t * H;
+      const double X = m.a * lx + m.b * ly + m.tx, Y = m.c * lx + m.d * ly + m.ty;
+      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    }
+  if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return;
+  const double scale = std::max(std::fabs(m.a), std::fabs(m.d)) + std::max(std::fabs(m.b), std::fabs(m.c));
+  const bool upright = (std::fabs(m.b) <= 1e-6 * scale && std::fabs(m.c) <= 1e-6 * scale) ||
+                       (std::fabs(m.a) <= 1e-6 * scale && std::fabs(m.d) <= 1e-6 * scale);
+  const double margin = upright ? 0 : 1;
+  const int clipX0 = std::max(q.clip.x, 0), clipX1 = std::min(q.clip.x + q.clip.w, width_);
+  const int clipY0 = std::max(q.clip.y, 0), clipY1 = std::min(q.clip.y + q.clip.h, height_);
+  Command c;
+  c.x0 = std::max(clipX0, static_cast<int>(std::clamp(std::floor(minX - margin), -1e8, 1e8)));
+  c.x1 = std::min(clipX1, static_cast<int>(std::clamp(std::ceil(maxX + margin), -1e8, 1e8)));
+  c.y0 = std::max(clipY0, static_cast<int>(std::clamp(std::floor(minY - margin), -1e8, 1e8)));
+  c.y1 = std::min(clipY1, static_cast<int>(std::clamp(std::ceil(maxY + margin), -1e8, 1e8)));
+  if (c.x1 <= c.x0 || c.y1 <= c.y0) return;
+
+  // Frame pixel to local units, then to the picture's s (from the left) and t (from the top).
+  const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
+  const double itx = -(ia * m.tx + ib * m.ty), ity = -(ic * m.tx + id * m.ty);
+  c.s = {(itx - q.whole.x) / W, ia / W, ib / W, cell.s0, cell.s1};
+  c.t = {(q.whole.y + H - ity) / H, -ic / H, -id / H, cell.t0, cell.t1};
+  c.s.inverse = c.s.dx != 0 ? 1 / c.s.dx : 0;
+  c.t.inverse = c.t.dx != 0 ? 1 / c.t.dx : 0;
+  if (!upright) {
+    c.s.half = 0.5 * std::hypot(c.s.dx, c.s.dy);
+    c.t.half = 0.5 * std::hypot(c.t.dx, c.t.dy);
+    c.s.per_unit = 0.5 / c.s.half;
+    c.t.per_unit = 0.5 / c.t.half;
+    c.s.smooth_lo = cell.s0 <= 0, c.s.smooth_hi = cell.s1 >= 1;
+    c.t.smooth_lo = cell.t0 <= 0, c.t.smooth_hi = cell.t1 >= 1;
+  }
+
+  const float a = std::clamp(q.tint.a, 0.0f, 1.0f);
+  const uint32_t r = ToByte(q.tint.r * a), g = ToByte(q.tint.g * a), b = ToByte(q.tint.b * a);
+  c.color = static_cast<uint32_t>(alpha) << 24 | r << 16 | g << 8 | b;
+  c.tinted = c.color != 0xFFFFFFFFu;
+  if (q.texture) {
+    if (q.src.w <= 0 || q.src.h <= 0) return;
+    // Level-0 texel edges: U = src.x + (s - s0) * ku, V = src.y + (t - t0) * kv.
+    const double ku = q.src.w / (static_cast<double>(cell.s1) - cell.s0);
+    const double kv = q.src.h / (static_cast<double>(cell.t1) - cell.t0);
+    const double ua = q.src.x - cell.s0 * ku, va = q.src.y - cell.t0 * kv;
+    const double texelsPerPixel = std::max(std::hypot(ku * c.s.dx, kv * c.t.dx), std::hypot(ku * c.s.dy, kv * c.t.dy));
+    // Switches to the next level a little before two texels per pixel, where bilinear taps
+    // would start skipping texels.
+    const int level = texelsPerPixel > 1 ? static_cast<int>(std::floor(std::log2(texelsPerPixel) + 0.32)) : 0;
+    const int used = std::clamp(level, 0, q.texture->max_level());
+    const SoftImage& img = q.texture->Level(used);
+    const double k = std::ldexp(1.0, -used);
+    c.image = &img;
+    c.u0 = (ua + ku * c.s.base) * k - 0.5, c.ux = ku * c.s.dx * k, c.uy = ku * c.s.dy * k;
+    c.v0 = (va + kv * c.t.base) * k - 0.5, c.vx = kv * c.t.dx * k, c.vy = kv * c.t.dy * k;
+    auto range = [](double lo, double hi, int size, int32_t& min, int32_t& max) {
+      double a0 = lo, a1 = hi - 1;
+      if (a1 < a0) a0 = a1 = (lo + hi) * 0.5 - 0.5;
+      a0 = std::clamp(a0, 0.0, size - 1.0), a1 = std::clamp(a1, 0.0, size - 1.0);
+      min = ToFixed(a0), max = ToFixed(a1);
+    };
+    range(q.src.x * k, (q.src.x + q.src.w) * k, img.width(), c.bounds.umin, c.bounds.umax);
+    range(q.src.y * k, (q.src.y + q.src.h) * k, img.height(), c.bounds.vmin, c.bounds.vmax);
+  }
+  commands_.push_back(c);
+}
+
+void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage) const {
+  const int cover = static_cast<int>(coverage * 255 + 0.5);
+  if (cover <= 0) return;
+  Lanes src;
+  if (!image) {
+    src = Mul(Unpack(color), Splat(cover));
+  } else {
+    const double u = std::clamp(u0 + ux * X + uy * Y, bounds.umin / kFixedOne, bounds.umax / kFixedOne);
+    const double v = std::clamp(v0 + vx * X + vy * Y, bounds.vmin / kFixedOne, bounds.vmax / kFixedOne);
+    src = Mul(Sample(*image, ToFixed(u), ToFixed(v)), Mul(Unpack(color), Splat(cover)));
+  }
+  *dst = Pack(Over(src, Unpack(*dst)));
+}
+
+void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, bool wide) const {
+  const int n = xb - xa;
+  if (!image) {
+    SolidSpan(row + xa, n, color);
+    return;
+  }
+  const double X = xa + 0.5;
+  const double ua = u0 + ux * X + uy * Y, va = v0 + vx * X + vy * Y;
+  const double ub = ua + ux * (n - 1), vb = va + vx * (n - 1);
+  const double reach = std::max({std::fabs(ua), std::fabs(ub), std::fabs(va), std::fabs(vb), std::fabs(ux), std::fabs(vx)});
+  if (!(reach < kFixedLimit)) {
+    for (int x = xa; x < xb; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0);
+    return;
+  }
+  const int32_t u = ToFixed(ua), v = ToFixed(va), du = ToFixed(ux), dv = ToFixed(vx);
+  const int64_t uEnd = u + static_cast<int64_t>(du) * (n - 1), vEnd = v + static_cast<int64_t>(dv) * (n - 1);
+  const bool inside = std::min<int64_t>(u, uEnd) >= bounds.umin && std::max<int64_t>(u, uEnd) <= bounds.umax &&
+                      std::min<int64_t>(v, vEnd) >= bounds.vmin && std::max<int64_t>(v, vEnd) <= bounds.vmax;
+  const bool unitStep = du == 1 << 16 && dv == 0 && (u & 0xFFFF) == 0 && (v & 0xFFFF) == 0;
+  if (inside && unitStep) {
+    UnitSpan(row + xa, n, Tap(*image, u, v), image->opaque() && !tinted, tinted, Twice(color));
+    return;
+  }
+  PickSpan(!inside, tinted, wide)(row + xa, n, *image, u, v, du, dv, bounds, Twice(color));
+}
+
+void SoftRaster::Command::DrawRow(uint32_t* row, int y, bool wide) const {
+  const double Y = y + 0.5;
+  const double sRow = s.base + s.dy * Y, tRow = t.base + t.dy * Y;
+  Span outer{x0, x1};
+  s.Outer(sRow, outer);
+  t.Outer(tRow, outer);
+  if (outer.empty()) return;
+  Span inner = outer;
+  s.Inner(sRow, inner);
+  t.Inner(tRow, inner);
+  if (inner.empty()) inner = {outer.x1, outer.x1};
+  auto edges = [&](int from, int to) {
+    for (int x = from; x < to; ++x) {
+      const double X = x + 0.5;
+      EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X));
+    }
+  };
+  edges(outer.x0, inner.x0);
+  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, wide);
+  edges(inner.x1, outer.x1);
+}
+
+void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
+  const int ya = strip * kStripRows, yb = std::min(height_, ya + kStripRows);
+  for (int y = ya; y < yb; ++y) std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), width_, clear_);
+  for (const Command& c : commands_) {
+    const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
+    for (int y = from; y < to; ++y)
+      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, wide_);
+  }
+}
+
+void SoftRaster::Finish(void* pixels, int pitch) {
+  auto* bytes = static_cast<uint8_t*>(pixels);
+  const int strips = (height_ + kStripRows - 1) / kStripRows;
+  const std::function<void(int)> job = [&](int strip) { DrawStrip(strip, bytes, pitch); };
+  if (threads_ > 1 && strips > 1 && static_cast<long>(width_) * height_ >= kParallelPixels) {
+    if (!workers_) workers_ = std::make_unique<Workers>(threads_ - 1);
+    workers_->Run(strips, job);
+  } else {
+    for (int i = 0; i < strips; ++i) job(i);
+  }
+  commands_.clear();
+}
+
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+}  // namespace eng

@@ -1,0 +1,114 @@
+#pragma once
+// The compositor used on a software renderer: it draws affine textured quads into a 32-bit frame
+// itself (bilinear sampling from a mip level chosen by the minification, premultiplied alpha,
+// colour modulation, smoothed edges on turned quads, clip rectangles), many rows at once on a
+// few worker threads. SDL then only copies the finished frame.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace eng {
+
+// Premultiplied ARGB8888 pixels with one spare zero column and row, so the second bilinear tap
+// of the last texel never leaves the buffer.
+class SoftImage {
+ public:
+  SoftImage() = default;
+  SoftImage(int width, int height);
+  // The surface's pixels in any format, premultiplied; empty (SDL error set) when SDL cannot
+  // convert them.
+  static SoftImage FromSurface(SDL_Surface& surface);
+  // The picture at half the size, each texel the mean of a 2x2 block.
+  SoftImage Half() const;
+  // A straight-alpha ARGB8888 surface of the pixels, owned by the caller; null on failure.
+  SDL_Surface* ToSurface() const;
+
+  bool empty() const { return pixels_.empty(); }
+  // Whether every texel was fully opaque when read from a surface (an image filled through row()
+  // counts as not opaque).
+  bool opaque() const { return opaque_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int stride() const { return stride_; }  // in pixels
+  uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * stride_; }
+  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * stride_; }
+
+ private:
+  int width_ = 0, height_ = 0, stride_ = 0;
+  bool opaque_ = false;
+  std::vector<uint32_t> pixels_;
+};
+
+// A picture and its halved versions, each made the first time it is asked for. Not safe to use
+// from several threads while levels are still being made; the compositor makes them while
+// recording, before any worker reads.
+class SoftMips {
+ public:
+  explicit SoftMips(SoftImage base);
+  int width() const { return levels_[0]->width(); }
+  int height() const { return levels_[0]->height(); }
+  // Level 0 is the picture itself; a level past the smallest answers the smallest.
+  const SoftImage& Level(int level);
+  // The last level there can be (halving stops below two texels on the short side).
+  int max_level() const { return max_level_; }
+
+ private:
+  std::vector<std::unique_ptr<SoftImage>> levels_;
+  int max_level_ = 0;
+};
+
+// Which part of a picture's rectangle a quad covers, as fractions of it: s from the left edge,
+// t from the top. Neighbouring nine-slice cells pass the same numbers for their shared edge, so
+// every pixel along it is drawn exactly once.
+struct SoftCell {
+  float s0 = 0, s1 = 1, t0 = 0, t1 = 1;
+};
+
+// One quad to composite.
+struct SoftQuad {
+  Affine to_screen;        // local units to frame pixels (x right, y down)
+  Rect whole;              // the picture's rectangle in local units (y up)
+  SoftCell cell;           // the part of it drawn
+  SoftMips* texture = nullptr;  // null draws the tint as a solid colour
+  SDL_Rect src{0, 0, 0, 0};     // texels of the cell, y down
+  Color tint = Color::White();  // straight colour and alpha multiplied into the texels
+  SDL_Rect clip{0, 0, 0, 0};    // frame pixels that may change
+};
+
+// Records one frame's quads in drawing order and draws them into a caller's frame buffer.
+class SoftRaster {
+ public:
+  // `threads` counts the calling thread; 0 picks from the machine's cores.
+  explicit SoftRaster(int threads = 0);
+  ~SoftRaster();
+  SoftRaster(const SoftRaster&) = delete;
+  SoftRaster& operator=(const SoftRaster&) = delete;
+
+  // Starts a frame of this size, cleared to `clear` (ARGB8888, stored as given).
+  void Begin(int width, int height, uint32_t clear);
+  // Queues a quad; its texture must stay alive until Finish. Degenerate quads are dropped.
+  void Add(const SoftQuad& quad);
+  // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads.
+  void Finish(void* pixels, int pitch);
+
+ private:
+  struct Command;
+  class Workers;
+  void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
+
+  int width_ = 0, height_ = 0;
+  uint32_t clear_ = 0;
+  int threads_;
+  bool wide_;  // the CPU runs the four-pixel kernel
+  std::vector<Command> commands_;
+  std::unique_ptr<Workers> workers_;
+};
+
+// Whether SDL draws with this renderer on the CPU (the case the compositor is for).
+bool IsSoftwareRenderer(SDL_Renderer* renderer);
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+#include "flow/game_data_send_card_state.h"
+
+#include "core/card.h"
+#include "data/data_manager.h"
+#include "flow/delay_manager.h"
+#include "flow/game.h"
+#include "flow/game_controller.h"
+
+void SnapPilesAndSlots(Game& game) {
+  for (StandbyHeap& sh : game.SHS())
+    if (!sh.IsNull()) sh.MoveToHeap(false, nullptr);
+  for (CompleteHeap& ch : game.CHS()) {
+    ch.SetCardFilp(false);
+    ch.MoveToHeap(false, nullptr);
+  }
+}
+
+GameDataSendCardState::GameDataSendCardState(GameController& controller)
+    : GamePlayStateBase(GameState::DataSendCardState), controller_(controller) {}
+
+void GameDataSendCardState::_OnEnter() {
+  if (!game) return;
+  game->SetPlaying(true);
+  RestoreCounters();
+  GameBottomBar& bar = controller_.Bar();
+  bar.HintButtonDisable(false);
+  // A restored game whose log is empty has nothing to undo, whatever its move count.
+  bar.UndoButtonDisable(game->Actions().empty());
+  SnapPilesAndSlots(*game);
+
+  auto lay = visit_.Bind([this] { LayColumns(); });
+  auto play = visit_.Bind([this] { ToPlayState(); });
+  DelayManager* delays = DelayManager::Instance();
+  if (!delays) {
+    lay();
+    play();
+    return;
+  }
+  const DelayDependence owner{eng::Handle<eng::Trackable>(&controller_)};
+  delays->DelayCallBack(kLayDelay, std::move(lay), owner);
+  delays->DelayCallBack(Card::moveTime + kLayDelay, std::move(play), owner);
+}
+
+void GameDataSendCardState::RestoreCounters() {
+  const DataManager& data = controller_.Data();
+  game->SetMoves(data.GameCurrentMove());
+  game->SetTimesSet(data.GameCurrentTime());
+  game->SetScores(data.GameCurrentScore());
+  game->set_steps(data.GameCurrentSteps());
+  game->set_undoCount(data.UndoCount());
+  game->set_hintCount(data.HintCount());
+}
+
+void GameDataSendCardState::LayColumns() {
+  for (GameHeap& gh : game->GHS()) {
+    gh.SetUnMoveColor();
+    gh.ResetCardPos(nullptr, true);
+    gh.SetCardFilp(false);
+  }
+}

@@ -1,0 +1,233 @@
+#include "flow/game_scene.h"
+
+#include "core/card.h"
+#include "data/data_manager.h"
+#include "engine/app.h"
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "flow/card_input.h"
+#include "flow/delay_manager.h"
+#include "flow/game.h"
+#include "flow/game_controller.h"
+#include "flow/managed_language.h"
+#include "layout/adaptive_controller.h"
+#include "layout/adaptive_element.h"
+#include "layout/layout_profiles.h"
+#include "layout/table_geometry.h"
+#include "platform/system_locale.h"
+#include "play/play_services.h"
+#include "res/resouces_manager.h"
+#include "res/ui_backgroud.h"
+#include "res/ui_sprites.h"
+#include "text/language_manager.h"
+#include "text/language_setup.h"
+#include "ui/panel_layout_pass.h"
+#include "ui/raycast_target.h"
+#include "ui/ui_bottom_panel.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_top_panel.h"
+
+namespace {
+
+// Geometry listeners run before the cards (99) take the new slot size.
+constexpr int kTableGeometryPriority = 98;
+
+eng::Node* FullScreenChild(eng::Node& parent, const char* name) {
+  eng::Node* n = parent.AddChild(name);
+  n->set_anchors({0, 0}, {1, 1});
+  n->set_size_delta({0, 0});
+  return n;
+}
+
+}  // namespace
+
+// The small joins between the scene's parts: the cards' hit-testing for the panel manager, the
+// adaptive pass for panels, the interface sprites for the table, and the game's sounds.
+class GameScene::Adapters final : public CardRaycastTargets,
+                                  public PanelLayoutPass,
+                                  public UISprites,
+                                  public GameAudio,
+                                  public MoveSounds {
+ public:
+  Adapters(eng::Assets& assets, eng::Audio* audio) : assets_(assets), audio_(audio) { LoadSounds(); }
+
+  Game* game = nullptr;
+  AdaptiveController* layout = nullptr;
+
+  void SetCardsRaycastTarget(bool on, const Card* except) override {
+    if (!game) return;
+    for (Card& c : game->AllCards())
+      if (&c != except) c.SetRaycastTarget(on);
+  }
+  void ApplyBeneath(eng::Node& root) override {
+    if (!layout) return;
+    AttachAdaptiveElements(root, *layout);
+    ApplyLayoutBeneath(root, layout->CurrentLayout(), layout->CurrentScale());
+  }
+  void ApplyOwn(eng::Node& root) override {
+    if (auto* e = root.GetComponent<AdaptiveElement>(); e && layout) e->ApplyLayout(layout->CurrentLayout(), layout->CurrentScale());
+  }
+  eng::SpritePtr UISprite(std::string_view name) const override {
+    eng::Archive* ui = assets_.Open("panelres");
+    return ui ? ui->Sprite(std::string("UI/") + std::string(name)) : nullptr;
+  }
+  void SetMasterVolume(float volume) override {
+    if (audio_) audio_->set_master_volume(volume);
+  }
+  void PlayDealSound() override { Play(deal_); }
+  void PlayFlipCard() override { Play(flip_); }
+  void PlayError() override { Play(error_); }
+
+ private:
+  void LoadSounds() {
+    if (!audio_) return;
+    eng::Archive* sound = assets_.Open("sound");
+    if (!sound) return;
+    auto load = [&](std::string_view name) -> std::shared_ptr<eng::Clip> {
+      auto path = sound->AudioPath(name);
+      return path ? audio_->Load(path->string()) : nullptr;
+    };
+    deal_ = load("deal");
+    flip_ = load("flip_card");
+    error_ = load("error");
+  }
+  void Play(const std::shared_ptr<eng::Clip>& clip) {
+    if (audio_ && clip) audio_->Play(clip);
+  }
+  eng::Assets& assets_;
+  eng::Audio* audio_;
+  std::shared_ptr<eng::Clip> deal_, flip_, error_;
+};
+
+GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng::Audio* audio, GameSceneOptions options)
+    : app_(app), assets_(assets), data_(data), options_(std::move(options)) {
+  locale_ = MakeSystemLocale(options_.language);
+  language_ = std::make_unique<LanguageManager>(ShippedLanguageSetup(), AssetLanguageReader(assets_));
+  managedLanguage_ = std::make_unique<ManagedLanguage>(*language_, *locale_);
+  adapters_ = std::make_unique<Adapters>(assets_, audio);
+  eng::Node& root = app_.scene().root();
+  BuildLayout(root);
+  resources_ = std::make_unique<ResoucesManager>(assets_, layout_);
+  resources_->LoadCardBacks();
+  BuildTable(root);
+  BuildBars(root, assets_.Open("panelres"));
+  BuildGame();
+  BuildPanels();
+  BuildController(root);
+}
+
+GameScene::~GameScene() {
+  // The scene's nodes hold components that observe these objects: take the nodes down first.
+  eng::Node& root = app_.scene().root();
+  while (root.ChildCount() > 0) root.DestroyChildNow(root.Child(root.ChildCount() - 1));
+  input_.reset();
+  ui_.reset();
+  game_.reset();
+  resources_.reset();
+}
+
+void GameScene::BuildLayout(eng::Node& root) {
+  eng::Node* node = root.AddChild("Adaptive");
+  layout_ = node->AddComponent<AdaptiveController>(DefaultLayoutInfos(), [this] { return app_.ScreenSize(); });
+  adapters_->layout = layout_;
+  layout_->AddLinser([this](int layout, float) { ApplyTableGeometry(layout); }, kTableGeometryPriority);
+}
+
+void GameScene::BuildTable(eng::Node& root) {
+  eng::Node* bg = FullScreenChild(root, "Background");
+  BackgroundTapHooks hooks;
+  hooks.bottomBarShown = [this] { return bottomBar_ && bottomBar_->isShow(); };
+  hooks.showBottomBar = [this](bool show) {
+    if (bottomBar_) bottomBar_->Show(show);
+  };
+  hooks.getUnMoveShow = [this]() -> GameHeap* { return game_ ? game_->GetUnMoveShow() : nullptr; };
+  hooks.shinrk = [](Card& c) {
+    if (auto* gc = GameController::Instance()) gc->Shinrk(c);
+  };
+  background_ = bg->AddComponent<UIBackgroud>(*resources_, *layout_, hooks);
+
+  tableNode_ = FullScreenChild(root, "Table");
+}
+
+void GameScene::BuildGame() {
+  TableServices services;
+  services.data = &data_;
+  services.styles = &data_;
+  services.statistics = &data_;
+  services.sprites = resources_.get();
+  services.layout = layout_;
+  services.uiSprites = adapters_.get();
+  services.topBar = topBar_;
+  services.bottomBar = bottomBar_;
+  game_ = std::make_unique<Game>(*tableNode_, app_.tweens(), services);
+  adapters_->game = game_.get();
+}
+
+void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
+  uiRoot_ = FullScreenChild(root, "UI");
+  eng::Node* uiRoot = uiRoot_;
+  topBar_ = UITopPanel::Create(*uiRoot, panelres, *layout_);
+  BottomBarHooks hooks;
+  hooks.playing = [this] { return game_->Playing(); };
+  hooks.canPlay = [this] { return game_->CanPlay(); };
+  hooks.undo = [] {
+    if (auto* gc = GameController::Instance()) gc->TableUndo();
+  };
+  hooks.leftHandMode = [this] { return data_.SettingLeftHandMode(); };
+  bottomBar_ = UIBottomPanel::Create(*uiRoot, panelres, *layout_, app_.tweens(), hooks);
+}
+
+void GameScene::BuildPanels() {
+  UIManagerServices services;
+  services.panels = resources_.get();
+  services.layout = adapters_.get();
+  services.background = background_;
+  services.cards = adapters_.get();
+  services.assets = &assets_;
+  services.inFirstSendCardState = [] {
+    auto* gc = GameController::Instance();
+    return gc && gc->IsState(GameState::FirstSendCardState);
+  };
+  services.initShell = [this](eng::Node&) { topBar_->Init(); };
+  ui_ = std::make_unique<UIManager>(*uiRoot_, app_.tweens(), app_.tasks(), services);
+
+  input_ = std::make_unique<CardInput>(*game_, CardInputServices{});
+  input_->Attach();
+}
+
+void GameScene::BuildController(eng::Node& root) {
+  eng::Node* node = root.AddChild("Controller");
+  DelayManager::Instance();
+  GameControllerServices services;
+  services.app = &app_;
+  services.data = &data_;
+  services.ui = ui_.get();
+  services.layout = layout_;
+  services.language = managedLanguage_.get();
+  services.bottomBar = bottomBar_;
+  services.audio = adapters_.get();
+  services.filesDir = options_.filesDir;
+  services.showBackground = [this](int index) { background_->SetBackground(index); };
+  services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };
+  PlayServices play;
+  play.sounds = adapters_.get();
+  play.bottomBar = bottomBar_;
+  play.layout = layout_;
+  play.input = &app_.input();
+  controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, play);
+  app_.on_key = [this](const SDL_KeyboardEvent& e) { controller_->OnKey(e); };
+}
+
+void GameScene::ApplyTableGeometry(int layout) {
+  const TableGeometry g = ComputeTableGeometry(layout, app_.ScreenSize());
+  auto place = [&](eng::Node* n, eng::Vec2 at) {
+    if (!n) return;
+    n->set_size(g.cardSize);
+    n->set_local_position({at.x, at.y, 0});
+  };
+  for (int i = 0; i < 6; ++i) place(game_->GHS()[i].node(), g.columns[i]);
+  for (int i = 0; i < 3; ++i) place(game_->SHS()[i].node(), g.stock[i]);
+  for (int i = 0; i < 8; ++i) place(game_->CHS()[i].node(), g.slots[i]);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// Builds the game scene on a running app and owns what the scene's objects do not: the language
+// manager, the catalogue, the table, the panel manager and the adapters that join them. Tearing
+// the object down takes the scene's published instances with it, so every test builds a fresh one.
+//
+// The tree under the screen's root:
+//   Background   the table background (UIBackgroud), catching taps on empty table
+//   Table        the piles and the front layer of the cards (Game)
+//   UI           the bars, then the panel manager's layers
+//   Controller   the layout controller, the game controller and the delayed-call service
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace eng {
+class App;
+class Archive;
+class Assets;
+class Audio;
+class Node;
+}  // namespace eng
+
+class AdaptiveController;
+class CardInput;
+class DataManager;
+class Game;
+class GameController;
+class LanguageManager;
+class ManagedLanguage;
+class ResoucesManager;
+class SystemLocale;
+class UIBackgroud;
+class UIBottomPanel;
+class UIManager;
+class UITopPanel;
+
+struct GameSceneOptions {
+  // Overrides the process locale: CODE or CODE_COUNTRY; empty follows the system.
+  std::string language;
+  // The private files folder (the player's own pictures).
+  std::filesystem::path filesDir;
+};
+
+class GameScene {
+ public:
+  // `app`, `assets`, `data` and `audio` (may be null: silent) must outlive the scene.
+  GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng::Audio* audio, GameSceneOptions options);
+  ~GameScene();
+  GameScene(const GameScene&) = delete;
+  GameScene& operator=(const GameScene&) = delete;
+
+  Game& game() const { return *game_; }
+  GameController& controller() const { return *controller_; }
+  UIManager& ui() const { return *ui_; }
+  AdaptiveController& layout() const { return *layout_; }
+
+ private:
+  class Adapters;
+  void BuildLayout(eng::Node& root);
+  void BuildTable(eng::Node& root);
+  void BuildBars(eng::Node& root, eng::Archive* panelres);
+  void BuildGame();
+  void BuildPanels();
+  void BuildController(eng::Node& root);
+  void ApplyTableGeometry(int layout);
+
+  eng::App& app_;
+  eng::Assets& assets_;
+  DataManager& data_;
+  GameSceneOptions options_;
+  std::unique_ptr<SystemLocale> locale_;
+  std::unique_ptr<LanguageManager> language_;
+  std::unique_ptr<ManagedLanguage> managedLanguage_;
+  std::unique_ptr<ResoucesManager> resources_;
+  std::unique_ptr<Adapters> adapters_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<UIManager> ui_;
+  std::unique_ptr<CardInput> input_;
+  AdaptiveController* layout_ = nullptr;      // owned by its node
+  UIBackgroud* background_ = nullptr;         // owned by its node
+  UITopPanel* topBar_ = nullptr;              // owned by its node
+  UIBottomPanel* bottomBar_ = nullptr;        // owned by its node
+  GameController* controller_ = nullptr;      // owned by its node
+  eng::Node* tableNode_ = nullptr;
+  eng::Node* uiRoot_ = nullptr;
+};

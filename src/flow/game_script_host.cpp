@@ -1,0 +1,148 @@
+#include "flow/game_script_host.h"
+
+#include <SDL.h>
+
+#include <map>
+
+#include "core/card.h"
+#include "core/deal_order.h"
+#include "data/data_manager.h"
+#include "engine/app.h"
+#include "engine/pointer.h"
+#include "flow/game.h"
+#include "flow/game_controller.h"
+#include "flow/game_scene.h"
+#include "layout/adaptive_controller.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+nlohmann::json Ids(const std::vector<Card*>& cards) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const Card* c : cards) list.push_back(c->GetId());
+  return list;
+}
+
+// The node's rectangle on screen: top-left corner and size in pixels (y down).
+nlohmann::json ScreenRect(const eng::App& app, const eng::Node* node) {
+  if (!node) return {{"x", 0}, {"y", 0}, {"w", 0}, {"h", 0}};
+  const eng::Rect r = node->LocalRect();
+  const eng::Affine m = node->LocalToWorld();
+  const eng::Vec2 corners[] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x, r.y + r.h}),
+                               m.Apply({r.x + r.w, r.y + r.h})};
+  float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+  for (const auto& p : corners) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  const eng::Vec2 screen = app.ScreenSize();
+  return {{"x", std::round(minX + screen.x / 2)}, {"y", std::round(screen.y / 2 - maxY)},
+          {"w", std::round(maxX - minX)}, {"h", std::round(maxY - minY)}};
+}
+
+const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
+  static const std::map<std::string, SDL_Keycode, std::less<>> names = {
+      {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11}};
+  return names;
+}
+
+}  // namespace
+
+GameScriptHost::GameScriptHost(eng::App& app, GameScene& scene) : app_(app), scene_(scene) {}
+
+void GameScriptHost::PointerDown(float x, float y) { app_.input().PointerDown(app_.ScreenToScene({x, y}), {x, y}); }
+void GameScriptHost::PointerMove(float x, float y) { app_.input().PointerMove(app_.ScreenToScene({x, y}), {x, y}); }
+void GameScriptHost::PointerUp(float x, float y) { app_.input().PointerUp(app_.ScreenToScene({x, y}), {x, y}); }
+
+std::optional<std::pair<float, float>> GameScriptHost::CardCenter(int id) const {
+  if (id < 0 || id >= TableModel::kCardCount) return std::nullopt;
+  const eng::Node* node = scene_.game().AllCards()[id].node();
+  if (!node) return std::nullopt;
+  const eng::Vec2 screen = app_.ScreenSize();
+  // Grab a card low on its face so the press lands on it even when the next card overlaps it.
+  const eng::Rect r = node->LocalRect();
+  const eng::Vec2 grab = node->LocalToWorld().Apply({r.x + r.w / 2, r.y + r.h * 0.92f});
+  return std::pair{grab.x + screen.x / 2, screen.y / 2 - grab.y};
+}
+
+std::optional<std::pair<float, float>> GameScriptHost::ColumnDropPoint(int column) const {
+  if (column < 0 || column >= TableModel::kColumnCount) return std::nullopt;
+  GameHeap& gh = scene_.game().GHS()[column];
+  const eng::Vec3 local = gh.Pos(nullptr);
+  const eng::Node* parent = gh.node() ? gh.node()->parent() : nullptr;
+  const eng::Vec2 w = parent ? parent->LocalToWorld().Apply({local.x, local.y}) : eng::Vec2{local.x, local.y};
+  const eng::Vec2 screen = app_.ScreenSize();
+  const float cardH = scene_.game().CardSize().y;
+  return std::pair{w.x + screen.x / 2, screen.y / 2 - (w.y + cardH * 0.42f)};
+}
+
+bool GameScriptHost::Key(const std::string& name) {
+  if (name == "back") {
+    app_.input().BackKey();
+    return true;
+  }
+  auto it = KeyNames().find(name);
+  if (it == KeyNames().end()) return false;
+  SDL_KeyboardEvent e{};
+  e.type = SDL_KEYDOWN;
+  e.state = SDL_PRESSED;
+  e.keysym.sym = it->second;
+  scene_.controller().OnKey(e);
+  return true;
+}
+
+void GameScriptHost::Resize(int width, int height) { app_.Resize(width, height); }
+void GameScriptHost::Pause() { app_.SetBackground(true); }
+void GameScriptHost::Resume() { app_.SetBackground(false); }
+void GameScriptHost::Quit() { app_.Quit(); }
+
+std::optional<std::string> GameScriptHost::Deal(int difficulty, const std::vector<int>& order) {
+  if (difficulty < 0 || difficulty > 2) return "deal: difficulty must be 0, 1 or 2";
+  const auto deal = MakeDealOrder(order);
+  if (!deal) return "deal: the ids must be 0 to 47, each once";
+  DataManager::Instance().SetSettingDifficulty(difficulty);
+  scene_.game().SetNextDealOrder(*deal);
+  scene_.controller().NewRandomGame();
+  return std::nullopt;
+}
+
+bool GameScriptHost::Screenshot(const std::string& path) { return app_.Screenshot(path); }
+
+std::vector<std::string> GameScriptHost::TakeLog() {
+  std::vector<std::string> lines = log_->lines();
+  log_->Clear();
+  return lines;
+}
+
+nlohmann::json GameScriptHost::State() const {
+  Game& g = scene_.game();
+  nlohmann::json columns = nlohmann::json::array(), stock = nlohmann::json::array(), slots = nlohmann::json::array(),
+                 cards = nlohmann::json::array(), panels = nlohmann::json::array();
+  for (const GameHeap& gh : g.GHS())
+    columns.push_back({{"unKnow", Ids(gh.UnKnow())}, {"unMove", Ids(gh.UnMove())}, {"canMove", Ids(gh.CanMove())},
+                       {"unMoveShow", Ids(gh.UnMoveShow())}});
+  for (const StandbyHeap& sh : g.SHS()) stock.push_back({{"isNull", sh.IsNull()}, {"cards", Ids(sh.List())}});
+  for (const CompleteHeap& ch : g.CHS()) slots.push_back(Ids(ch.List()));
+  for (const Card& c : g.AllCards()) {
+    nlohmann::json card = {{"id", c.GetId()}, {"front", c.Front()}};
+    card.update(ScreenRect(app_, c.node()));
+    cards.push_back(card);
+  }
+  for (UIPanelType t : scene_.ui().OpenPanels()) panels.push_back(static_cast<int>(t));
+  const GameStateMachine* machine = scene_.controller().gameStateMachine();
+  const auto* current = machine ? machine->GetCurrentState() : nullptr;
+  return {{"state", current ? static_cast<int>(current->ID()) : -1},
+          {"playing", g.Playing()},
+          {"canPlay", g.CanPlay()},
+          {"score", g.Scores()},
+          {"moves", g.Moves()},
+          {"time", g.TimesSet()},
+          {"steps", g.steps()},
+          {"layout", scene_.layout().CurrentLayout()},
+          {"difficulty", DataManager::Instance().GameDifficult()},
+          {"panels", panels},
+          {"columns", columns},
+          {"stock", stock},
+          {"slots", slots},
+          {"cards", cards}};
+}

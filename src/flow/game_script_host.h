@@ -1,0 +1,39 @@
+#pragma once
+// The scripted mode's view of the running game: pointer gestures on the real input path, the
+// controller's keys, window size and pause, deals through the new-game path, screenshots, the
+// log since the last look, and the table's state as JSON.
+#include <memory>
+
+#include "engine/log.h"
+#include "platform/script_runner.h"
+
+namespace eng {
+class App;
+}
+class GameScene;
+
+class GameScriptHost final : public ScriptHost {
+ public:
+  // Both must outlive the host.
+  GameScriptHost(eng::App& app, GameScene& scene);
+
+  void PointerDown(float x, float y) override;
+  void PointerMove(float x, float y) override;
+  void PointerUp(float x, float y) override;
+  std::optional<std::pair<float, float>> CardCenter(int id) const override;
+  std::optional<std::pair<float, float>> ColumnDropPoint(int column) const override;
+  bool Key(const std::string& name) override;
+  void Resize(int width, int height) override;
+  void Pause() override;
+  void Resume() override;
+  void Quit() override;
+  std::optional<std::string> Deal(int difficulty, const std::vector<int>& order) override;
+  bool Screenshot(const std::string& path) override;
+  std::vector<std::string> TakeLog() override;
+  nlohmann::json State() const override;
+
+ private:
+  eng::App& app_;
+  GameScene& scene_;
+  std::unique_ptr<eng::LogCapture> log_ = std::make_unique<eng::LogCapture>();
+};

@@ -1,0 +1,55 @@
+#include "flow/game_send_standby_state.h"
+
+#include "core/card.h"
+#include "engine/log.h"
+#include "flow/delay_manager.h"
+#include "flow/game.h"
+#include "flow/game_controller.h"
+#include "play/action_standby.h"
+#include "play/game_compele_ani_state.h"
+
+GameSendStandbyState::GameSendStandbyState(GameController& controller)
+    : GamePlayStateBase(GameState::SendStandby), controller_(controller) {}
+
+void GameSendStandbyState::_OnEnter() {
+  if (!game) return;
+  std::unique_ptr<ActionStandby> deal = ActionStandby::Perform(game->Table());
+  if (!deal) {
+    eng::LogError("stock deal: every stock pile is dealt already");
+    ToPlayState();
+    return;
+  }
+  StandbyHeap& sh = game->SHS()[deal->standbyIndex()];
+  game->set_steps(game->steps() + 1);
+  game->SetMoves(game->Moves() + 1);
+  game->AddAction(std::move(deal));
+  for (GameHeap& gh : game->GHS()) gh.SetUnMoveColor();
+  sh.MoveToGameHeap(visit_.Bind([this] { FlipTops(); }));
+}
+
+void GameSendStandbyState::FlipTops() {
+  for (GameHeap& gh : game->GHS()) gh.FilpTopAni(true);
+  auto check = visit_.Bind([this] { CheakGameHeap(0); });
+  DelayManager* delays = DelayManager::Instance();
+  if (!delays) {
+    check();
+    return;
+  }
+  delays->DelayCallBack(Card::flipTime, std::move(check), {eng::Handle<eng::Trackable>(&controller_)});
+}
+
+void GameSendStandbyState::CheakGameHeap(int index) {
+  auto* completion = StateMachine() ? StateMachine()->GetState<GameCompeleAniState>(GameState::CompeleAni) : nullptr;
+  if (!completion) {
+    ToPlayState();
+    return;
+  }
+  std::function<void()> next;
+  if (index < TableModel::kColumnCount - 1) {
+    next = [this, index] { CheakGameHeap(index + 1); };
+  } else {
+    next = [this] { ToPlayState(); };
+  }
+  completion->Set(&game->GHS()[index], std::move(next));
+  StateMachine()->ChangeState(GameState::CompeleAni);
+}

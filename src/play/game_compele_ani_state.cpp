@@ -1,0 +1,80 @@
+#include "play/game_compele_ani_state.h"
+
+#include <memory>
+#include <utility>
+
+#include "core/card.h"
+#include "core/complete_heap.h"
+#include "core/game_heap.h"
+#include "engine/log.h"
+#include "flow/delay_manager.h"
+#include "flow/game.h"
+#include "play/action_complete.h"
+#include "play/scoring.h"
+
+GameCompeleAniState::GameCompeleAniState(const PlayServices& services)
+    : GamePlayStateBase(GameState::CompeleAni), services_(services) {}
+
+void GameCompeleAniState::Set(GameHeap* column, std::function<void()> overCallBack) {
+  gh = column;
+  callBack = std::move(overCallBack);
+}
+
+void GameCompeleAniState::_OnEnter() {
+  visit_.Next();
+  // The continuation of this visit: a later Set (the next column of a stock deal) must not
+  // change what this one calls.
+  const std::function<void()> over = callBack;
+  GameHeap* const column = gh;
+  if (!game || !column || !column->CheakCanComplete()) {
+    if (over) over();
+    return;
+  }
+  const int steps = game->steps();
+  const CompletionBonus bonus = CompletionBonusFor(steps);
+  std::unique_ptr<ActionComplete> action = ActionComplete::Perform(game->Table(), *column, steps);
+  if (!action) {
+    eng::LogError("completion refused: no free foundation slot for a complete run");
+    if (over) over();
+    return;
+  }
+  CompleteHeap* ch = game->Table().SlotAt(action->completeIndex());
+  const bool filp = action->filp();
+  game->SetScores(game->Scores() + bonus.bonus);
+  game->AddAction(std::move(action));
+  game->set_steps(0);
+
+  ch->MoveToHeap(true, visit_.Bind([this, ch, column, filp, effect = bonus.effectIndex, over] {
+    ch->ParticlePlay(effect);
+    if (filp) {
+      game->SetScores(game->Scores() + kTurnUpScore);
+      column->ResetCardPos({}, true);
+      column->FilpTopAni(true);
+    } else {
+      column->ResetCardPos({}, true);
+      column->SetCanMoveColor();
+    }
+    DelayManager* delays = DelayManager::Instance();
+    const auto finish = visit_.Bind([this, over] {
+      if (!game->GetCompleteHeap()) {
+        if (GameStateMachine* machine = StateMachine()) machine->ChangeState(GameState::GameWin);
+      } else if (over) {
+        over();
+      }
+    });
+    if (delays) {
+      delays->DelayCallBack(Card::moveTime, finish);
+    } else {
+      finish();
+    }
+  }));
+}
+
+void EnterCompeleAni(GamePlayStateBase& from, GameHeap& gh) {
+  GameStateMachine* machine = from.StateMachine();
+  if (!machine) return;
+  auto* state = machine->GetState<GameCompeleAniState>(GameState::CompeleAni);
+  if (!state) return;
+  state->Set(&gh, [&from] { from.ToPlayState(); });
+  machine->ChangeState(GameState::CompeleAni);
+}

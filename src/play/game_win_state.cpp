@@ -1,0 +1,93 @@
+#include "play/game_win_state.h"
+
+#include "data/data_manager.h"
+#include "engine/log.h"
+#include "engine/pointer.h"
+#include "flow/delay_manager.h"
+#include "flow/game.h"
+#include "layout/adaptive_layout.h"
+#include "play/scoring.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+constexpr float kCelebrationDelay = 1.0f;
+
+}  // namespace
+
+GameWinState::GameWinState(const PlayServices& services)
+    : StateBase(GameState::GameWin), game(Game::Instance()), services_(services) {
+  if (!game) eng::LogError("win state built before the table");
+  if (AdaptiveLayout* layout = services_.layout()) {
+    layout->AddLinser(
+        [weak = std::weak_ptr<int>(visit_), this](int i, float s) {
+          if (weak.lock()) OnLayoutChange(i, s);
+        },
+        100);
+  }
+}
+
+void GameWinState::_OnEnter() {
+  ++*visit_;
+  if (!game) return;
+  DataManager& data = DataManager::Instance();
+  game->SetScores(game->Scores() + TimeBonus(game->TimesSet()));
+  data.SetRealWinCount(data.RealWinCount() + 1);
+  data.SetRealWinCount_FB(data.RealWinCount_FB() + 1);
+  services_.bottomBar().HintButtonDisable(true);
+  services_.bottomBar().UndoButtonDisable(true);
+  services_.bottomBar().Show(true);
+  if (const DataManager::Statistics* record = data.StatisticsOf(data.GameDifficult()))
+    services_.win().SetWinPanelHightScore(record->HightestScore());
+  Statistic();
+  game->SetPlaying(false);
+  services_.win().OnWinEvent();
+
+  if (DelayManager* delays = DelayManager::Instance()) {
+    delays->DelayCallBack(kCelebrationDelay, [weak = std::weak_ptr<int>(visit_), visit = *visit_, this] {
+      if (const auto v = weak.lock(); v && *v == visit) Celebrate();
+    });
+  } else {
+    Celebrate();
+  }
+}
+
+void GameWinState::_OnExit() {
+  ++*visit_;
+  // A new deal leaves the win: its celebration must not call the win screen over the new game.
+  if (eng::TweenPtr running = std::move(ani_)) running->Kill();
+}
+
+void GameWinState::_OnUpdate(float) {
+  const eng::Input* input = services_.input();
+  if (input && input->PrimaryDownThisFrame())
+    if (const eng::TweenPtr running = ani_) running->Complete();
+}
+
+void GameWinState::Statistic() {
+  if (game) DataManager::Instance().RecordWin(game->TimesSet(), game->Moves(), game->Scores());
+}
+
+void GameWinState::OnLayoutChange(int, float) {
+  if (const eng::TweenPtr running = ani_) running->Complete();
+}
+
+void GameWinState::Celebrate() {
+  if (!DataManager::Instance().SettingWinAnimation()) {
+    WinUI();
+    return;
+  }
+  ani_ = services_.win().PlayAnition([weak = std::weak_ptr<int>(visit_), visit = *visit_, this] {
+    if (const auto v = weak.lock(); v && *v == visit) WinUI();
+  });
+  if (!ani_) {
+    WinUI();
+  } else if (ani_->completed()) {
+    ani_.reset();
+  }
+}
+
+void GameWinState::WinUI() {
+  ani_.reset();
+  if (UIManager* ui = UIManager::Instance()) ui->WinAni();
+}
