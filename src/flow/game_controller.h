@@ -100,6 +100,8 @@ class GameController : public eng::Behaviour {
   // The table's undo command as the player gives it: only while a game is in play, the player
   // may act and the log holds a record; counts the undo and enters the undo state.
   void TableUndo();
+  // Saves the game on the table (after every completed action, on pause and on quit).
+  void SaveGame();
   // Chooses the layout for the current screen size and the left-hand setting.
   void ChangeLayout();
   // Removes the splash and switches on the objects that wait for it.
@@ -162,7 +164,6 @@ class GameController : public eng::Behaviour {
   eng::Vec2 ScreenNow() const;
   void ApplyAutoRotation(bool on);
   void RefreshNotification(bool paused);
-  void SaveGame();
   void Quit();
   bool PanelOpen() const;
   bool AtRest() const;

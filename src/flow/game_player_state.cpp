@@ -1,6 +1,7 @@
 #include "flow/game_player_state.h"
 
 #include "flow/game.h"
+#include "flow/game_controller.h"
 
 GamePlayerState::GamePlayerState(const PlayServices& services)
     : GamePlayStateBase(GameState::Player), services_(services) {}
@@ -8,6 +9,8 @@ GamePlayerState::GamePlayerState(const PlayServices& services)
 void GamePlayerState::_OnEnter() {
   if (game) game->SetCanPlay(true);
   services_.hints().UpdateHints();
+  // Every action ends here: saving now means a crash or a kill loses nothing the player did.
+  if (auto* controller = GameController::Instance()) controller->SaveGame();
 }
 
 void GamePlayerState::_OnExit() {

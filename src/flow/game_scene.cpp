@@ -15,7 +15,6 @@
 #include "layout/adaptive_controller.h"
 #include "layout/adaptive_element.h"
 #include "layout/layout_profiles.h"
-#include "layout/table_geometry.h"
 #include "platform/system_locale.h"
 #include "play/play_services.h"
 #include "res/resouces_manager.h"
@@ -30,9 +29,6 @@
 #include "ui/ui_top_panel.h"
 
 namespace {
-
-// Geometry listeners run before the cards (99) take the new slot size.
-constexpr int kTableGeometryPriority = 98;
 
 eng::Node* FullScreenChild(eng::Node& parent, const char* name) {
   eng::Node* n = parent.AddChild(name);
@@ -132,7 +128,6 @@ void GameScene::BuildLayout(eng::Node& root) {
   eng::Node* node = root.AddChild("Adaptive");
   layout_ = node->AddComponent<AdaptiveController>(DefaultLayoutInfos(), [this] { return app_.ScreenSize(); });
   adapters_->layout = layout_;
-  layout_->AddLinser([this](int layout, float) { ApplyTableGeometry(layout); }, kTableGeometryPriority);
 }
 
 void GameScene::BuildTable(eng::Node& root) {
@@ -218,16 +213,4 @@ void GameScene::BuildController(eng::Node& root) {
   play.input = &app_.input();
   controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, play);
   app_.on_key = [this](const SDL_KeyboardEvent& e) { controller_->OnKey(e); };
-}
-
-void GameScene::ApplyTableGeometry(int layout) {
-  const TableGeometry g = ComputeTableGeometry(layout, app_.ScreenSize());
-  auto place = [&](eng::Node* n, eng::Vec2 at) {
-    if (!n) return;
-    n->set_size(g.cardSize);
-    n->set_local_position({at.x, at.y, 0});
-  };
-  for (int i = 0; i < 6; ++i) place(game_->GHS()[i].node(), g.columns[i]);
-  for (int i = 0; i < 3; ++i) place(game_->SHS()[i].node(), g.stock[i]);
-  for (int i = 0; i < 8; ++i) place(game_->CHS()[i].node(), g.slots[i]);
 }

@@ -62,7 +62,6 @@ class GameScene {
   void BuildGame();
   void BuildPanels();
   void BuildController(eng::Node& root);
-  void ApplyTableGeometry(int layout);
 
   eng::App& app_;
   eng::Assets& assets_;

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/pointer.h"
 #include "flow/delay_manager.h"
+#include "flow/game_controller.h"
 #include "flow/game.h"
 #include "layout/adaptive_layout.h"
 #include "play/scoring.h"
@@ -42,6 +43,8 @@ void GameWinState::_OnEnter() {
   Statistic();
   game->SetPlaying(false);
   services_.win().OnWinEvent();
+  // The won game is over: a restart must not bring it back.
+  if (auto* controller = GameController::Instance()) controller->SaveGame();
 
   if (DelayManager* delays = DelayManager::Instance()) {
     delays->DelayCallBack(kCelebrationDelay, [weak = std::weak_ptr<int>(visit_), visit = *visit_, this] {

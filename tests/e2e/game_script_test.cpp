@@ -1,0 +1,154 @@
+// The real game through its scripted mode: a deal, play, undo, the restart that restores the
+// game, and a game that survives being killed at any moment.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string Binary() { return std::getenv("MARROWFIN_BINARY"); }
+
+// Runs a script to its end; answers the JSON lines printed.
+std::vector<json> RunScript(const std::filesystem::path& dataDir, const std::string& script) {
+  const auto file = dataDir.parent_path() / "script.txt";
+  std::ofstream(file) << script;
+  const std::string cmd = Binary() + " --headless --size 540x960 --seed 11 --data-dir " + dataDir.string() +
+                          " --script " + file.string() + " 2>/dev/null";
+  std::vector<json> out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[1 << 16];
+  std::string line;
+  while (fgets(buf, sizeof buf, p)) {
+    line += buf;
+    if (!line.empty() && line.back() == '\n') {
+      out.push_back(json::parse(line, nullptr, false));
+      line.clear();
+    }
+  }
+  pclose(p);
+  return out;
+}
+
+std::string DealCommand(int difficulty, unsigned seed) {
+  std::vector<int> ids(48);
+  for (int i = 0; i < 48; ++i) ids[i] = i;
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(seed));
+  std::string s = "deal " + std::to_string(difficulty);
+  for (int id : ids) s += " " + std::to_string(id);
+  return s + "\n";
+}
+
+json Table(const json& state) { return {state["columns"], state["stock"], state["slots"]}; }
+
+int CardsOnColumns(const json& state) {
+  int n = 0;
+  for (const auto& c : state["columns"]) n += c["unKnow"].size() + c["unMove"].size() + c["canMove"].size();
+  return n;
+}
+
+}  // namespace
+
+TEST(GameScript, DealPlayUndoAndRestoreAfterARestart) {
+  testing_support::TempDir tmp;
+  const auto data = tmp.path() / "data";
+  auto out = RunScript(data, "frames 30\n" + DealCommand(1, 3) + "frames 150\nstate\nkey space\nframes 90\nstate\n" +
+                                 "key z\nframes 90\nstate\nkey space\nframes 90\nstate\nquit\n");
+  ASSERT_EQ(out.size(), 4u);
+  const json& dealt = out[0];
+  EXPECT_EQ(dealt["state"], 4);
+  EXPECT_EQ(dealt["difficulty"], 1);
+  EXPECT_EQ(CardsOnColumns(dealt), 30);
+  EXPECT_EQ(dealt["cards"].size(), 48u);
+  const json& afterDeal = out[1];
+  EXPECT_EQ(CardsOnColumns(afterDeal), 36);
+  EXPECT_EQ(afterDeal["moves"], 1);
+  EXPECT_TRUE(afterDeal["stock"][2]["isNull"]);
+  EXPECT_EQ(Table(out[2]), Table(dealt)) << "undo brings the stock deal back";
+  const json beforeQuit = out[3];
+
+  auto restored = RunScript(data, "frames 120\nstate\nquit\n");
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(restored[0]["state"], 4);
+  EXPECT_EQ(Table(restored[0]), Table(beforeQuit));
+  EXPECT_EQ(restored[0]["moves"], beforeQuit["moves"]);
+  EXPECT_EQ(restored[0]["score"], beforeQuit["score"]);
+}
+
+TEST(GameScript, BadCommandsAreAnsweredAndTheRunGoesOn) {
+  testing_support::TempDir tmp;
+  auto out = RunScript(tmp.path() / "data", "frames 60\nbogus\ndeal 1 2 3\ntapcard 99\nstate\nquit\n");
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_TRUE(out[0].contains("error"));
+  EXPECT_TRUE(out[1].contains("error"));
+  EXPECT_TRUE(out[2].contains("error"));
+  EXPECT_EQ(out[3]["state"], 4);
+}
+
+// SIGKILL at random moments of scripted play: every restart finds the table of the last action
+// that completed (or of the action the kill interrupted after it had saved).
+TEST(GameScript, AKilledGameRestartsAtItsLastCompletedAction) {
+  namespace fs = std::filesystem;
+  testing_support::TempDir tmp;
+  const auto base = tmp.path() / "base";
+  RunScript(base, "frames 30\n" + DealCommand(0, 5) + "frames 150\nquit\n");
+  // Deal the stock, undo, deal again...: the table once each action settled.
+  std::string script = "frames 60\nstate\n";
+  for (int i = 0; i < 6; ++i) script += (i % 3 == 2 ? "key z\n" : "key space\n") + std::string("frames 45\nstate\n");
+  script += "quit\n";
+  const auto copyBase = [&](const fs::path& to) {
+    fs::remove_all(to);
+    fs::copy(base, to, fs::copy_options::recursive);
+    fs::remove(to / "marrowfin.lock");
+  };
+  const auto reference = tmp.path() / "reference";
+  copyBase(reference);
+  std::vector<json> expected = RunScript(reference, script);
+  ASSERT_EQ(expected.size(), 7u);
+
+  std::mt19937 rng(2024);
+  const auto data = tmp.path() / "data";
+  const auto file = tmp.path() / "kill.txt";
+  const auto outFile = tmp.path() / "kill.out";
+  std::ofstream(file) << script;
+  for (int round = 0; round < 8; ++round) {
+    copyBase(data);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const std::string cmd = "exec " + Binary() + " --headless --size 540x960 --seed 11 --data-dir " + data.string() +
+                              " --script " + file.string() + " >" + outFile.string() + " 2>/dev/null";
+      execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(400, 3000)(rng)));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    size_t seen = 0;
+    std::ifstream in(outFile);
+    for (std::string line; std::getline(in, line);) ++seen;
+
+    auto restored = RunScript(data, "frames 120\nstate\nquit\n");
+    ASSERT_EQ(restored.size(), 1u) << "round " << round;
+    const json table = Table(restored[0]);
+    // Before the first line the table is the base game, which is also the first expected state.
+    const size_t last = seen == 0 ? 0 : seen - 1;
+    const bool atLast = table == Table(expected[last]);
+    const bool atNext = last + 1 < expected.size() && table == Table(expected[last + 1]);
+    EXPECT_TRUE(atLast || atNext) << "round " << round << " killed after " << seen << " states";
+  }
+}
