@@ -1,3 +1,6 @@
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -12,6 +15,7 @@
 #include "engine/log.h"
 #include "engine/pref_store.h"
 #include "engine/scene.h"
+#include "flow/game.h"
 #include "flow/game_scene.h"
 #include "flow/game_script_host.h"
 #include "platform/launch_options.h"
@@ -29,10 +33,24 @@ eng::AppConfig ConfigFor(const LaunchOptions& o) {
   return config;
 }
 
+const auto kProcessStart = std::chrono::steady_clock::now();
+
+// Logs, once, how long the process took to show a table the player can play on.
+void ReportFirstPlayableFrame(GameScene& scene, bool& reported) {
+  if (reported || !scene.game().CanPlay()) return;
+  reported = true;
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+  eng::LogInfo("first playable frame after " + std::to_string(ms) + " ms");
+}
+
 // Plays frames until the player quits, or runs the script and then quits.
 void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
+  bool reported = false;
   if (o.script.empty()) {
-    app.Run(o.frames);
+    for (long n = 0; !app.quit_requested() && (!o.frames || n < *o.frames); ++n) {
+      app.Frame();
+      ReportFirstPlayableFrame(scene, reported);
+    }
     return;
   }
   std::ifstream file;
@@ -50,6 +68,7 @@ void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
     runner.Tick(app.clock().delta(), o.headless);
     if (app.quit_requested()) break;
     app.Frame();
+    ReportFirstPlayableFrame(scene, reported);
   }
 }
 
@@ -95,5 +114,8 @@ int main(int argc, char** argv) {
     data->store->Flush();
   }
   DataManager::UseStore(nullptr);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  eng::LogInfo("peak resident memory " + std::to_string(usage.ru_maxrss / 1024) + " MiB");
   return 0;
 }
