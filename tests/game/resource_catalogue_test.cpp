@@ -116,8 +116,8 @@ class ResoucesManagerBackgroundArchiveTest : public ::testing::Test {
     std::string manifest = R"({ "assets": [)";
     for (size_t i = 0; i < sprites.size(); ++i) {
       SavePicture(dir / (sprites[i] + ".png"), 6, 10, static_cast<Uint8>(20 * i));
-      manifest += std::string(i ? ", " : " ") + R"({ "name": ")" + sprites[i] + R"(", "type": "sprite", "file": ")" + sprites[i] +
-                  R"(.png" })";
+      manifest += std::string(i ? ", " : " ") + R"({ "name": ")" + sprites[i] + R"(", "type": "sprite", "file": ")" +
+                  sprites[i] + R"(.png" })";
     }
     std::ofstream(dir / "manifest.json") << manifest << " ] }";
   }
