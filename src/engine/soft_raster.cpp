@@ -20,9 +20,14 @@ constexpr int kStripRows = 32;
 constexpr int kMaxThreads = 8;
 // Frames smaller than this are drawn on the calling thread alone.
 constexpr long kParallelPixels = 1L << 17;
-// Sampling positions are 16.16 fixed point; spans reaching further out take the slow path.
+// Sampling positions are 16.16 fixed point; spans reaching further out, or stepping further per
+// pixel, take the slow path.
 constexpr double kFixedLimit = 16384.0;
+constexpr double kStepLimit = 1024.0;
 constexpr double kFixedOne = 65536.0;
+// Mip levels switch a little before two texels per pixel, where bilinear taps start to skip
+// texels: level = floor(log2(texels per pixel) + bias).
+constexpr double kLevelBias = 0.32;
 
 // x / 255 rounded, exact for x up to 255 * 255.
 constexpr uint32_t Div255(uint32_t x) {
@@ -474,6 +479,12 @@ struct SoftRaster::Command {
   double u0 = 0, ux = 0, uy = 0, v0 = 0, vx = 0, vy = 0;  // sampling position at pixel centre (X, Y)
   Bounds bounds{};
 
+  // Sets the frame pixels the quad may touch (its bounds grown by `margin`, clipped); false when
+  // there are none.
+  bool Place(const SoftQuad& q, double margin, int width, int height);
+  void MapAxes(const SoftQuad& q, double det, bool smooth);
+  void SetTint(Color tint);
+  void SetTexture(const SoftQuad& q);
   void DrawRow(uint32_t* row, int y, bool wide) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage) const;
   void Interior(uint32_t* row, int x0, int x1, double Y, bool wide) const;
@@ -566,79 +577,83 @@ void SoftRaster::Add(const SoftQuad& q) {
   const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
   const SoftCell& cell = q.cell;
   if (!(std::fabs(det) > 1e-9) || !(q.whole.w > 0) || !(q.whole.h > 0)) return;
-  if (!(cell.s1 > cell.s0) || !(cell.t1 > cell.t0)) return;
-  const uint8_t alpha = ToByte(q.tint.a);
-  if (alpha == 0) return;
-
-  // Frame pixels spanned by the cell, clipped.
-  const double W = q.whole.w, H = q.whole.h;
-  double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
-  for (const double s : {cell.s0, cell.s1})
-    for (const double t : {cell.t0, cell.t1}) {
-      const double lx = q.whole.x + s * W, ly = q.whole.y + H - t * H;
-      const double X = m.a * lx + m.b * ly + m.tx, Y = m.c * lx + m.d * ly + m.ty;
-      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
-    }
-  if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return;
+  if (!(cell.s1 > cell.s0) || !(cell.t1 > cell.t0) || ToByte(q.tint.a) == 0) return;
+  if (q.texture && (q.src.w <= 0 || q.src.h <= 0)) return;
+  Command c;
   const double scale = std::max(std::fabs(m.a), std::fabs(m.d)) + std::max(std::fabs(m.b), std::fabs(m.c));
   const bool upright = (std::fabs(m.b) <= 1e-6 * scale && std::fabs(m.c) <= 1e-6 * scale) ||
                        (std::fabs(m.a) <= 1e-6 * scale && std::fabs(m.d) <= 1e-6 * scale);
-  const double margin = upright ? 0 : 1;
-  const int clipX0 = std::max(q.clip.x, 0), clipX1 = std::min(q.clip.x + q.clip.w, width_);
-  const int clipY0 = std::max(q.clip.y, 0), clipY1 = std::min(q.clip.y + q.clip.h, height_);
-  Command c;
-  c.x0 = std::max(clipX0, static_cast<int>(std::clamp(std::floor(minX - margin), -1e8, 1e8)));
-  c.x1 = std::min(clipX1, static_cast<int>(std::clamp(std::ceil(maxX + margin), -1e8, 1e8)));
-  c.y0 = std::max(clipY0, static_cast<int>(std::clamp(std::floor(minY - margin), -1e8, 1e8)));
-  c.y1 = std::min(clipY1, static_cast<int>(std::clamp(std::ceil(maxY + margin), -1e8, 1e8)));
-  if (c.x1 <= c.x0 || c.y1 <= c.y0) return;
+  if (!c.Place(q, upright ? 0 : 1, width_, height_)) return;
+  c.MapAxes(q, det, !upright);
+  c.SetTint(q.tint);
+  if (q.texture) c.SetTexture(q);
+  commands_.push_back(c);
+}
 
+bool SoftRaster::Command::Place(const SoftQuad& q, double margin, int width, int height) {
+  const Affine& m = q.to_screen;
+  const double W = q.whole.w, H = q.whole.h;
+  double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+  for (const double cs : {q.cell.s0, q.cell.s1})
+    for (const double ct : {q.cell.t0, q.cell.t1}) {
+      const double lx = q.whole.x + cs * W, ly = q.whole.y + H - ct * H;
+      const double X = m.a * lx + m.b * ly + m.tx, Y = m.c * lx + m.d * ly + m.ty;
+      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    }
+  if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) || !std::isfinite(maxY)) return false;
+  auto whole = [](double v) { return static_cast<int>(std::clamp(v, -1e8, 1e8)); };
+  x0 = std::max({q.clip.x, 0, whole(std::floor(minX - margin))});
+  x1 = std::min({q.clip.x + q.clip.w, width, whole(std::ceil(maxX + margin))});
+  y0 = std::max({q.clip.y, 0, whole(std::floor(minY - margin))});
+  y1 = std::min({q.clip.y + q.clip.h, height, whole(std::ceil(maxY + margin))});
+  return x1 > x0 && y1 > y0;
+}
+
+void SoftRaster::Command::MapAxes(const SoftQuad& q, double det, bool smooth) {
   // Frame pixel to local units, then to the picture's s (from the left) and t (from the top).
+  const Affine& m = q.to_screen;
+  const double W = q.whole.w, H = q.whole.h;
   const double ia = m.d / det, ib = -m.b / det, ic = -m.c / det, id = m.a / det;
   const double itx = -(ia * m.tx + ib * m.ty), ity = -(ic * m.tx + id * m.ty);
-  c.s = {(itx - q.whole.x) / W, ia / W, ib / W, cell.s0, cell.s1};
-  c.t = {(q.whole.y + H - ity) / H, -ic / H, -id / H, cell.t0, cell.t1};
-  c.s.inverse = c.s.dx != 0 ? 1 / c.s.dx : 0;
-  c.t.inverse = c.t.dx != 0 ? 1 / c.t.dx : 0;
-  if (!upright) {
-    c.s.half = 0.5 * std::hypot(c.s.dx, c.s.dy);
-    c.t.half = 0.5 * std::hypot(c.t.dx, c.t.dy);
-    c.s.per_unit = 0.5 / c.s.half;
-    c.t.per_unit = 0.5 / c.t.half;
-    c.s.smooth_lo = cell.s0 <= 0, c.s.smooth_hi = cell.s1 >= 1;
-    c.t.smooth_lo = cell.t0 <= 0, c.t.smooth_hi = cell.t1 >= 1;
+  s = {(itx - q.whole.x) / W, ia / W, ib / W, q.cell.s0, q.cell.s1};
+  t = {(q.whole.y + H - ity) / H, -ic / H, -id / H, q.cell.t0, q.cell.t1};
+  for (Axis* axis : {&s, &t}) {
+    axis->inverse = axis->dx != 0 ? 1 / axis->dx : 0;
+    if (!smooth) continue;
+    axis->half = 0.5 * std::hypot(axis->dx, axis->dy);
+    axis->per_unit = 0.5 / axis->half;
+    axis->smooth_lo = axis->lo <= 0;
+    axis->smooth_hi = axis->hi >= 1;
   }
+}
 
-  const float a = std::clamp(q.tint.a, 0.0f, 1.0f);
-  const uint32_t r = ToByte(q.tint.r * a), g = ToByte(q.tint.g * a), b = ToByte(q.tint.b * a);
-  c.color = static_cast<uint32_t>(alpha) << 24 | r << 16 | g << 8 | b;
-  c.tinted = c.color != 0xFFFFFFFFu;
-  if (q.texture) {
-    if (q.src.w <= 0 || q.src.h <= 0) return;
-    // Level-0 texel edges: U = src.x + (s - s0) * ku, V = src.y + (t - t0) * kv.
-    const double ku = q.src.w / (static_cast<double>(cell.s1) - cell.s0);
-    const double kv = q.src.h / (static_cast<double>(cell.t1) - cell.t0);
-    const double ua = q.src.x - cell.s0 * ku, va = q.src.y - cell.t0 * kv;
-    const double texelsPerPixel = std::max(std::hypot(ku * c.s.dx, kv * c.t.dx), std::hypot(ku * c.s.dy, kv * c.t.dy));
-    // Switches to the next level a little before two texels per pixel, where bilinear taps
-    // would start skipping texels.
-    const int level = texelsPerPixel > 1 ? static_cast<int>(std::floor(std::log2(texelsPerPixel) + 0.32)) : 0;
-    const int used = std::clamp(level, 0, q.texture->max_level());
-    const SoftImage& img = q.texture->Level(used);
-    const double k = std::ldexp(1.0, -used);
-    c.image = &img;
-    c.u0 = (ua + ku * c.s.base) * k - 0.5, c.ux = ku * c.s.dx * k, c.uy = ku * c.s.dy * k;
-    c.v0 = (va + kv * c.t.base) * k - 0.5, c.vx = kv * c.t.dx * k, c.vy = kv * c.t.dy * k;
-    auto range = [](double lo, double hi, int size, int32_t& min, int32_t& max) {
-      double a0 = lo, a1 = hi - 1;
-      if (a1 < a0) a0 = a1 = (lo + hi) * 0.5 - 0.5;
-      a0 = std::clamp(a0, 0.0, size - 1.0), a1 = std::clamp(a1, 0.0, size - 1.0);
-      min = ToFixed(a0), max = ToFixed(a1);
-    };
-    range(q.src.x * k, (q.src.x + q.src.w) * k, img.width(), c.bounds.umin, c.bounds.umax);
-    range(q.src.y * k, (q.src.y + q.src.h) * k, img.height(), c.bounds.vmin, c.bounds.vmax);
-  }
-  commands_.push_back(c);
+void SoftRaster::Command::SetTint(Color tint) {
+  const float a = std::clamp(tint.a, 0.0f, 1.0f);
+  const uint32_t r = ToByte(tint.r * a), g = ToByte(tint.g * a), b = ToByte(tint.b * a);
+  color = static_cast<uint32_t>(ToByte(a)) << 24 | r << 16 | g << 8 | b;
+  tinted = color != 0xFFFFFFFFu;
+}
+
+void SoftRaster::Command::SetTexture(const SoftQuad& q) {
+  // Level-0 texel edges: U = src.x + (s - s0) * ku, V = src.y + (t - t0) * kv.
+  const double ku = q.src.w / (static_cast<double>(q.cell.s1) - q.cell.s0);
+  const double kv = q.src.h / (static_cast<double>(q.cell.t1) - q.cell.t0);
+  const double ua = q.src.x - q.cell.s0 * ku, va = q.src.y - q.cell.t0 * kv;
+  const double texelsPerPixel = std::max(std::hypot(ku * s.dx, kv * t.dx), std::hypot(ku * s.dy, kv * t.dy));
+  const int wanted = texelsPerPixel > 1 ? static_cast<int>(std::floor(std::log2(texelsPerPixel) + kLevelBias)) : 0;
+  const int level = std::clamp(wanted, 0, q.texture->max_level());
+  image = &q.texture->Level(level);
+  const double k = std::ldexp(1.0, -level);
+  u0 = (ua + ku * s.base) * k - 0.5, ux = ku * s.dx * k, uy = ku * s.dy * k;
+  v0 = (va + kv * t.base) * k - 0.5, vx = kv * t.dx * k, vy = kv * t.dy * k;
+  // Taps stay on the cell's own texels (texel centres lo .. hi - 1 of the level).
+  auto range = [](double lo, double hi, int size, int32_t& min, int32_t& max) {
+    double a0 = lo, a1 = hi - 1;
+    if (a1 < a0) a0 = a1 = (lo + hi) * 0.5 - 0.5;
+    min = ToFixed(std::clamp(a0, 0.0, size - 1.0)), max = ToFixed(std::clamp(a1, 0.0, size - 1.0));
+  };
+  range(q.src.x * k, (q.src.x + q.src.w) * k, image->width(), bounds.umin, bounds.umax);
+  range(q.src.y * k, (q.src.y + q.src.h) * k, image->height(), bounds.vmin, bounds.vmax);
 }
 
 void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage) const {
@@ -664,8 +679,8 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, bool
   const double X = xa + 0.5;
   const double ua = u0 + ux * X + uy * Y, va = v0 + vx * X + vy * Y;
   const double ub = ua + ux * (n - 1), vb = va + vx * (n - 1);
-  const double reach = std::max({std::fabs(ua), std::fabs(ub), std::fabs(va), std::fabs(vb), std::fabs(ux), std::fabs(vx)});
-  if (!(reach < kFixedLimit)) {
+  const double reach = std::max({std::fabs(ua), std::fabs(ub), std::fabs(va), std::fabs(vb)});
+  if (!(reach < kFixedLimit) || !(std::fabs(ux) < kStepLimit) || !(std::fabs(vx) < kStepLimit)) {
     for (int x = xa; x < xb; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0);
     return;
   }

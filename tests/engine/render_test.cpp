@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <vector>
+
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -143,6 +146,7 @@ TEST_F(RenderTest, TurnedQuadsCoverExactlyTheirFootprintWithSmoothEdges) {
   const Footprint cases[] = {
       {{0, 0, 0}, 2400}, {{0, 0, 30}, 2400}, {{0, 0, 90}, 2400}, {{0, 0, 137}, 2400},
       {{0, 60, 25}, 1200},  // turned about y as well: half as wide, then skewed by the view-axis turn
+      {{0, 120, 10}, 1200},  // past edge-on: mirrored
   };
   for (const Footprint& f : cases) {
     SCOPED_TRACE(testing::Message() << "euler " << f.euler.x << "," << f.euler.y << "," << f.euler.z);
@@ -155,7 +159,8 @@ TEST_F(RenderTest, TurnedQuadsCoverExactlyTheirFootprintWithSmoothEdges) {
         const int r = PixelOf(s, x, y).r;
         covered += r / 255.0;
         partial += r > 20 && r < 235;
-        // Distance of the pixel centre into the rectangle, in local units (1.5 clears the smoothed edge).
+        // How far the pixel centre lies inside the rectangle, in pixels or less (foreshortening
+        // shrinks local units); 1.5 clears the smoothed edge.
         const eng::Vec2 l = LocalOfPixel(*quad, x, y);
         const float inside = std::min(30 - std::fabs(l.x), 20 - std::fabs(l.y)) * (f.euler.y ? 0.5f : 1.0f);
         if (inside > 1.5f) {
@@ -214,6 +219,7 @@ TEST_F(RenderTest, TintAndGroupAlphaBlendByTheStraightAlphaFormula) {
       {0xC8643280, {1, 0.5f, 1, 1}, 0.5f},
       {0xFFFFFFFF, {0.2f, 0.4f, 0.6f, 0.8f}, 1.0f},
       {0x10E0A0FF, {1, 1, 1, 1}, 0.3f},
+      {0x3060A0FF, {1, 1, 1, 1}, 1.0f},
   };
   const float dst[3] = {20, 40, 60};
   h.app().renderer().clear_color = {dst[0] / 255, dst[1] / 255, dst[2] / 255, 1};
@@ -221,27 +227,31 @@ TEST_F(RenderTest, TintAndGroupAlphaBlendByTheStraightAlphaFormula) {
   group->set_size({200, 200});
   auto* alpha = group->AddComponent<eng::CanvasGroup>();
   eng::Node* quad = group->AddChild("Quad");
-  quad->set_size({40, 40});
   auto* image = quad->AddComponent<eng::Image>();
   for (const Case& c : cases) {
-    Surface picture = Picture(8, 8, [&](int, int) { return c.texel; });
+    Surface picture = Picture(40, 40, [&](int, int) { return c.texel; });
     // Made for the renderer, and adopted from a plain SDL texture (read back once).
     SDL_Texture* plain = SDL_CreateTextureFromSurface(h.app().sdl_renderer(), picture.get());
     SDL_SetTextureBlendMode(plain, SDL_BLENDMODE_BLEND);
     const std::shared_ptr<eng::Texture> textures[] = {eng::Texture::Create(h.app().sdl_renderer(), *picture),
-                                                      std::make_shared<eng::Texture>(plain, 8, 8)};
+                                                      std::make_shared<eng::Texture>(plain, 40, 40)};
     for (const auto& texture : textures) {
-      SCOPED_TRACE(testing::Message() << std::hex << c.texel << (texture == textures[0] ? " made" : " adopted"));
       ASSERT_NE(texture, nullptr);
-      image->set_sprite(SpriteOf(texture));
-      image->set_color(c.tint);
-      alpha->set_alpha(c.group);
-      SDL_Surface* s = Shot();
-      const float a = ((c.texel & 255) / 255.0f) * c.tint.a * c.group;
-      const float src[3] = {(c.texel >> 24) * c.tint.r, ((c.texel >> 16) & 255) * c.tint.g, ((c.texel >> 8) & 255) * c.tint.b};
-      const Pixel p = PixelOf(s, 100, 100);
-      const int got[3] = {p.r, p.g, p.b};
-      for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], src[ch] * a + dst[ch] * (1 - a), 2) << "channel " << ch;
+      for (const float size : {40.0f, 57.0f}) {  // texel for pixel, and filtered
+        SCOPED_TRACE(testing::Message() << std::hex << c.texel << (texture == textures[0] ? " made" : " adopted")
+                                        << std::dec << " at " << size);
+        quad->set_size({size, size});
+        image->set_sprite(SpriteOf(texture));
+        image->set_color(c.tint);
+        alpha->set_alpha(c.group);
+        SDL_Surface* s = Shot();
+        const float a = ((c.texel & 255) / 255.0f) * c.tint.a * c.group;
+        const float src[3] = {(c.texel >> 24) * c.tint.r, ((c.texel >> 16) & 255) * c.tint.g,
+                              ((c.texel >> 8) & 255) * c.tint.b};
+        const Pixel p = PixelOf(s, 100, 100);
+        const int got[3] = {p.r, p.g, p.b};
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], src[ch] * a + dst[ch] * (1 - a), 2) << "channel " << ch;
+      }
     }
   }
 }
