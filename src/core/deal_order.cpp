@@ -1,11 +1,11 @@
 #include "core/deal_order.h"
 
 #include <algorithm>
-#include <charconv>
 #include <numeric>
 #include <utility>
 #include <vector>
 
+#include "data/number_list.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 
@@ -35,32 +35,15 @@ std::optional<DealOrder> MakeDealOrder(std::span<const int> ids) {
   return order;
 }
 
-std::string DealOrderText(const DealOrder& order) {
-  std::string text;
-  for (size_t i = 0; i < order.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += std::to_string(order[i]);
-  }
-  return text;
-}
+std::string DealOrderText(const DealOrder& order) { return NumberListText(order); }
 
 std::optional<DealOrder> ParseDealOrder(std::string_view text) {
-  std::vector<int> ids;
-  size_t start = 0;
-  while (true) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view piece = text.substr(start, end - start);
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    if (piece.empty() || ec != std::errc{} || ptr != piece.data() + piece.size()) {
-      eng::LogError("stored deal order refused: \"" + std::string(piece) + "\" is not a number");
-      return std::nullopt;
-    }
-    ids.push_back(value);
-    if (end == text.size()) break;
-    start = end + 1;
+  const auto ids = ParseNumberList(text);
+  if (!ids) {
+    eng::LogError("stored deal order refused: it is not a list of whole numbers");
+    return std::nullopt;
   }
-  auto order = MakeDealOrder(ids);
+  auto order = MakeDealOrder(*ids);
   if (!order) eng::LogError("stored deal order refused: it is not each of the 48 card ids once");
   return order;
 }
