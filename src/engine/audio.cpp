@@ -49,6 +49,7 @@ void Audio::Close() {
   if (open_) {
     Mix_HaltChannel(-1);
     playing_.clear();
+    paused_.clear();
     Mix_CloseAudio();
     Mix_Quit();
     open_ = false;
@@ -76,6 +77,7 @@ int Audio::Play(const std::shared_ptr<Clip>& clip, int channel, int loops) {
     return -1;
   }
   playing_[static_cast<size_t>(started)] = clip;
+  paused_[static_cast<size_t>(started)] = false;
   return started;
 }
 
@@ -83,29 +85,39 @@ void Audio::Stop(int channel) {
   if (channel == -1 && open_) {
     Mix_HaltChannel(-1);
     std::fill(playing_.begin(), playing_.end(), nullptr);
+    std::fill(paused_.begin(), paused_.end(), false);
   } else if (ValidChannel(channel)) {
     Mix_HaltChannel(channel);
     playing_[static_cast<size_t>(channel)].reset();
+    paused_[static_cast<size_t>(channel)] = false;
   }
 }
 
-void Audio::Pause(int channel) {
-  if ((channel == -1 && open_) || ValidChannel(channel)) Mix_Pause(channel);
+void Audio::SetPaused(int channel, bool paused) {
+  if (channel == -1 && open_) {
+    for (int c = 0; c < channel_count(); ++c) SetPaused(c, paused);
+  } else if (ValidChannel(channel)) {
+    paused ? Mix_Pause(channel) : Mix_Resume(channel);
+    paused_[static_cast<size_t>(channel)] = paused && Mix_Playing(channel) != 0;
+  }
 }
 
-void Audio::Resume(int channel) {
-  if ((channel == -1 && open_) || ValidChannel(channel)) Mix_Resume(channel);
-}
+void Audio::Pause(int channel) { SetPaused(channel, true); }
+
+void Audio::Resume(int channel) { SetPaused(channel, false); }
 
 bool Audio::IsPlaying(int channel) const { return ValidChannel(channel) && Mix_Playing(channel) != 0; }
 
-bool Audio::IsPaused(int channel) const { return ValidChannel(channel) && Mix_Paused(channel) != 0; }
+bool Audio::IsPaused(int channel) const {
+  return ValidChannel(channel) && paused_[static_cast<size_t>(channel)] && Mix_Playing(channel) != 0;
+}
 
 void Audio::set_channel_count(int channels) {
   if (!open_) return;
   channels = std::max(channels, 1);
   Mix_AllocateChannels(channels);
   playing_.resize(static_cast<size_t>(channels));
+  paused_.resize(static_cast<size_t>(channels), false);
 #if !SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
   ApplyMasterVolume();  // new channels start at full volume
 #endif

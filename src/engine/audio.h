@@ -78,6 +78,7 @@ class Audio {
   void set_master_volume(float volume);
 
  private:
+  void SetPaused(int channel, bool paused);
   bool ValidChannel(int channel) const { return open_ && channel >= 0 && channel < channel_count(); }
   void ApplyMasterVolume() const;
 
@@ -86,6 +87,9 @@ class Audio {
   float master_volume_ = 1.0f;
   // The clip each channel last started, kept alive while it may still sound.
   std::vector<std::shared_ptr<Clip>> playing_;
+  // Kept here: the mixer marks a pause with the tick count, which reads 0 in the first
+  // millisecond after start-up and then looks like no pause at all.
+  std::vector<bool> paused_;
 };
 
 }  // namespace eng
