@@ -31,7 +31,7 @@ struct BackgroundTapHooks {
   std::function<void()> stopHint;
   // The column showing its shown group, or none.
   std::function<GameHeap*()> getUnMoveShow;
-  // Wobbles a card.
+  // Re-lays the column of a card (the controller's Shinrk).
   std::function<void(Card& card)> shinrk;
 };
 

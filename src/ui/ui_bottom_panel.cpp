@@ -38,13 +38,13 @@ eng::Node* AddStretched(eng::Node& parent, std::string name) {
 eng::SpritePtr Picture(eng::Archive* ui, std::string_view ref) { return ui ? ui->Sprite(ref) : nullptr; }
 
 // One button: a transparent hit area the size of its cell, the picture, and the caption.
-void AddButton(eng::Node& row, const BottomBarButton& spec, eng::Archive* ui) {
-  eng::Node* node = row.AddChild(std::string(spec.name));
+void AddButton(eng::Node& row, const BottomBarButton& entry, eng::Archive* ui) {
+  eng::Node* node = row.AddChild(std::string(entry.name));
   auto* area = node->AddComponent<eng::Image>();
   area->set_color({1, 1, 1, 0});
   eng::Node* icon = node->AddChild("Icon");
   auto* picture = icon->AddComponent<eng::Image>();
-  picture->set_sprite(Picture(ui, spec.icon));
+  picture->set_sprite(Picture(ui, entry.icon));
   picture->set_preserve_aspect(true);
   picture->set_raycast_target(false);
   auto* button = node->AddComponent<eng::Button>();
@@ -54,7 +54,7 @@ void AddButton(eng::Node& row, const BottomBarButton& spec, eng::Archive* ui) {
   auto* caption = label->AddComponent<eng::Text>();
   caption->set_wrap(false);
   caption->set_color({1, 1, 1, 0.9f});
-  label->AddComponent<LanguageText>(std::string(spec.labelKey));
+  label->AddComponent<LanguageText>(std::string(entry.labelKey));
 }
 
 void SizeButton(eng::Node& button, const BottomBarGeometry& g) {
@@ -103,7 +103,7 @@ UIBottomPanel* UIBottomPanel::Create(eng::Node& parent, eng::Archive* ui, Adapti
   if (!ui) strip->set_color({0.04f, 0.08f, 0.14f, 0.65f});
   bar->AddComponent<eng::CanvasGroup>();
   eng::Node* row = AddStretched(*bar, "Buttons");
-  for (const BottomBarButton& spec : kButtons) AddButton(*row, spec, ui);
+  for (const BottomBarButton& entry : kButtons) AddButton(*row, entry, ui);
 
   auto* panel = bar->AddComponent<UIBottomPanel>(tweens, std::move(hooks));
   const eng::Handle<UIBottomPanel> self(panel);
@@ -131,7 +131,7 @@ void UIBottomPanel::Bind(eng::Node& row) {
     });
   }
   buttomTransforms_.clear();
-  for (const BottomBarButton& spec : kButtons) buttomTransforms_.emplace_back(row.Find(spec.name));
+  for (const BottomBarButton& entry : kButtons) buttomTransforms_.emplace_back(row.Find(entry.name));
   if (eng::Node* hint = row.Find(hintButton)) cg_hint_ = hint->GetComponent<eng::CanvasGroup>();
   if (eng::Node* undo = row.Find(undoButton)) cg_undo_ = undo->GetComponent<eng::CanvasGroup>();
   top_ = node().size().y;

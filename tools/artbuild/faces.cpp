@@ -54,7 +54,7 @@ std::vector<Point> PipCentres(int rank, const json& pips) {
 }
 
 struct Style {
-  json spec;
+  json recipe;
   std::string base;
   std::string suits[4];
   std::string courts[3];
@@ -63,10 +63,10 @@ struct Style {
 Style LoadStyle(const std::filesystem::path& dir) {
   Style style{json::parse(ReadText(dir / "style.json")), {}, {}, {}};
   const auto piece = [](const std::filesystem::path& file) { return SvgBody(ReadSvg(file), file.string()); };
-  style.base = piece(dir / style.spec.at("base").get<std::string>());
-  const std::filesystem::path suits = dir / style.spec.at("suits").get<std::string>();
+  style.base = piece(dir / style.recipe.at("base").get<std::string>());
+  const std::filesystem::path suits = dir / style.recipe.at("suits").get<std::string>();
   for (int s = 0; s < 4; ++s) style.suits[s] = piece(suits / kSuitFiles[s]);
-  const json& courts = style.spec.at("courts");
+  const json& courts = style.recipe.at("courts");
   for (int k = 0; k < 3; ++k) style.courts[k] = piece(dir / courts.at(kRankLabels[3 + k]).get<std::string>());
   return style;
 }
@@ -89,9 +89,9 @@ std::string RankMarkup(const json& font, double x, double baseline, double size,
 }
 
 std::string IndexMarkup(const Style& style, int rank) {
-  const json& index = style.spec.at("index");
+  const json& index = style.recipe.at("index");
   const bool ten = rank == 2;
-  std::string out = RankMarkup(style.spec.at("font"), Num(index, "x"), Num(index, "baseline"), Num(index, "size"),
+  std::string out = RankMarkup(style.recipe.at("font"), Num(index, "x"), Num(index, "baseline"), Num(index, "size"),
                                ten ? Num(index, "squeeze10") : 1.0, ten ? Num(index, "spacing10") : 0.0, kRankLabels[rank]);
   const json& suit = index.at("suit");
   return out + UseSuit({Num(suit, "x"), Num(suit, "y")}, Num(suit, "size"), false);
@@ -99,22 +99,22 @@ std::string IndexMarkup(const Style& style, int rank) {
 
 std::string CentreMarkup(const Style& style, int rank) {
   if (rank >= 3) return style.courts[rank - 3];
-  if (style.spec.contains("pips")) {
-    const json& pips = style.spec.at("pips");
+  if (style.recipe.contains("pips")) {
+    const json& pips = style.recipe.at("pips");
     const double mid = (Num(pips, "top") + Num(pips, "bottom")) / 2;
     std::string out;
     for (Point p : PipCentres(rank, pips)) out += UseSuit(p, Num(pips, "size"), p.y > mid + 1);
     return out;
   }
-  const json& big = style.spec.at("centreSuit");
+  const json& big = style.recipe.at("centreSuit");
   return UseSuit({Num(big, "x"), Num(big, "y")}, Num(big, "size"), false);
 }
 
 std::string FaceSvg(const Style& style, int suit, int rank, Size card) {
-  const json& colors = style.spec.at("colors");
+  const json& colors = style.recipe.at("colors");
   const std::string colour = colors.at(kSuitIsRed[suit] ? "red" : "black").get<std::string>();
   const std::string index = IndexMarkup(style, rank);
-  const bool mirror = style.spec.at("index").value("mirror", true);
+  const bool mirror = style.recipe.at("index").value("mirror", true);
   return fmt::format(
       R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="{0}" height="{1}" viewBox="0 0 {0} {1}">)svg"
       "\n<defs><symbol id=\"suit\" viewBox=\"0 0 100 100\" overflow=\"visible\">{2}</symbol></defs>\n"
