@@ -58,7 +58,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
   scene_ = std::make_unique<Scene>(Vec2{static_cast<float>(config_.width), static_cast<float>(config_.height)});
   Scene::SetActive(scene_.get());
   input_ = std::make_unique<Input>(scene_->root());
-  renderer_ = std::make_unique<Renderer>(sdl_renderer_);
+  renderer_ = std::make_unique<Renderer>(sdl_renderer_, canvas_);
   tweens_ = std::make_unique<TweenManager>();
   TweenManager::SetCurrent(tweens_.get());
   tasks_ = std::make_unique<TaskRunner>();

@@ -2,9 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -99,6 +102,34 @@ SurfacePtr ToRgba(SurfacePtr surface) {
   return SurfacePtr(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
+// A picture file decoded into memory, or why it could not be.
+struct Decoded {
+  SurfacePtr pixels;
+  std::string error;
+};
+
+Decoded Decode(const fs::path& file) {
+  Decoded d{SurfacePtr(IMG_Load(file.string().c_str())), {}};
+  if (!d.pixels) d.error = IMG_GetError();
+  return d;
+}
+
+// Decodes the files side by side: decoding dominates loading and each file is independent.
+// Falls back to decoding in turn when no thread can be started.
+std::vector<Decoded> DecodeAll(const std::vector<fs::path>& files) {
+  std::vector<Decoded> out(files.size());
+  std::vector<std::future<void>> running;
+  try {
+    for (size_t i = 0; i < files.size(); ++i)
+      running.push_back(std::async(std::launch::async, [&out, &files, i] { out[i] = Decode(files[i]); }));
+  } catch (const std::system_error&) {
+    // The files without a thread are decoded below.
+  }
+  for (auto& r : running) r.wait();
+  for (size_t i = running.size(); i < files.size(); ++i) out[i] = Decode(files[i]);
+  return out;
+}
+
 }  // namespace
 
 bool IsContainedRelativePath(const fs::path& path) {
@@ -125,9 +156,13 @@ std::string Archive::Label(const fs::path& file) const {
 
 SpritePtr Archive::LoadSpriteAsset(const AssetInfo& info) {
   if (auto it = sprites_.find(info.name); it != sprites_.end()) return it->second;
-  SurfacePtr pixels(IMG_Load(info.file.string().c_str()));
+  Decoded decoded = Decode(info.file);
+  return MakeSpriteAsset(info, std::move(decoded.pixels), decoded.error);
+}
+
+SpritePtr Archive::MakeSpriteAsset(const AssetInfo& info, SurfacePtr pixels, std::string_view error) {
   if (!pixels) {
-    LogError(fmt::format("Assets: cannot load sprite '{}' from {}: {}", info.name, Label(info.file), IMG_GetError()));
+    LogError(fmt::format("Assets: cannot load sprite '{}' from {}: {}", info.name, Label(info.file), error));
     return nullptr;
   }
   std::shared_ptr<Texture> texture;
@@ -230,10 +265,25 @@ SpritePtr Archive::Sprite(std::string_view ref) {
 }
 
 std::vector<SpritePtr> Archive::LoadAllSprites() {
+  // The sprites not loaded yet are decoded together first; a name listed twice is decoded once.
+  std::vector<const AssetInfo*> pending;
+  std::vector<fs::path> files;
+  for (const auto& a : assets_) {
+    if (a.type != AssetType::Sprite || sprites_.count(a.name) ||
+        std::find(pending.begin(), pending.end(), Info(a.name)) != pending.end())
+      continue;
+    pending.push_back(&a);
+    files.push_back(a.file);
+  }
+  std::vector<Decoded> decoded = DecodeAll(files);
+  std::map<const AssetInfo*, SpritePtr> made;
+  for (size_t i = 0; i < pending.size(); ++i)
+    made[pending[i]] = MakeSpriteAsset(*pending[i], std::move(decoded[i].pixels), decoded[i].error);
   std::vector<SpritePtr> all;
   for (const auto& a : assets_) {
     if (a.type == AssetType::Sprite) {
-      if (auto s = LoadSpriteAsset(a)) all.push_back(std::move(s));
+      const auto it = made.find(&a);
+      if (auto s = it != made.end() ? it->second : LoadSpriteAsset(a)) all.push_back(std::move(s));
     } else if (a.type == AssetType::Atlas) {
       const auto& cells = *Atlas(a);
       all.insert(all.end(), cells.begin(), cells.end());

@@ -80,6 +80,9 @@ class Archive : public Trackable {
   // Sprite without logging a miss.
   SpritePtr TrySprite(std::string_view ref);
   SpritePtr LoadSpriteAsset(const AssetInfo& info);
+  // The sprite of a decoded picture, kept under the entry's name; null (logged with `error`)
+  // without pixels or when the texture cannot be made.
+  SpritePtr MakeSpriteAsset(const AssetInfo& info, SurfacePtr pixels, std::string_view error);
   const std::vector<SpritePtr>* Atlas(const AssetInfo& info);
   SpritePtr FindCell(std::string_view cell);
   std::string Label(const std::filesystem::path& file) const;

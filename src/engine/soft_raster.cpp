@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -49,6 +50,40 @@ uint32_t Unpremultiply(uint32_t argb) {
   if (a == 0) return 0;
   auto ch = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
   return a << 24 | ch((argb >> 16) & 255) << 16 | ch((argb >> 8) & 255) << 8 | ch(argb & 255);
+}
+
+// Reads `count` pixels of one surface row as straight ARGB8888.
+using ArgbReader = void (*)(const uint8_t* in, int count, uint32_t* out);
+
+void ReadArgb(const uint8_t* in, int count, uint32_t* out) { std::memcpy(out, in, static_cast<size_t>(count) * 4); }
+
+void ReadXrgb(const uint8_t* in, int count, uint32_t* out) {
+  std::memcpy(out, in, static_cast<size_t>(count) * 4);
+  for (int i = 0; i < count; ++i) out[i] |= 0xff000000u;
+}
+
+void ReadAbgr(const uint8_t* in, int count, uint32_t* out) {
+  std::memcpy(out, in, static_cast<size_t>(count) * 4);
+  for (int i = 0; i < count; ++i) {
+    const uint32_t p = out[i];
+    out[i] = (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
+  }
+}
+
+void ReadRgb24(const uint8_t* in, int count, uint32_t* out) {
+  for (int i = 0; i < count; ++i, in += 3)
+    out[i] = 0xff000000u | uint32_t{in[0]} << 16 | uint32_t{in[1]} << 8 | uint32_t{in[2]};
+}
+
+// The direct reader of a format, or null when SDL must convert it first.
+ArgbReader ReaderFor(Uint32 format) {
+  switch (format) {
+    case SDL_PIXELFORMAT_ARGB8888: return ReadArgb;
+    case SDL_PIXELFORMAT_XRGB8888: return ReadXrgb;
+    case SDL_PIXELFORMAT_ABGR8888: return ReadAbgr;
+    case SDL_PIXELFORMAT_RGB24: return ReadRgb24;
+    default: return nullptr;
+  }
 }
 
 // Mean of four pixels, channel by channel, rounded.
@@ -410,7 +445,10 @@ SoftImage SoftImage::FromSurface(SDL_Surface& surface) {
   }
   SDL_Surface* src = &surface;
   SDL_Surface* converted = nullptr;
-  if (surface.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_HasColorKey(&surface)) {
+  // Decoded pictures come in a few formats that are read directly; a converted copy of a large
+  // picture costs as much memory as the picture itself.
+  const ArgbReader read = SDL_HasColorKey(&surface) ? nullptr : ReaderFor(surface.format->format);
+  if (!read) {
     converted = SDL_ConvertSurfaceFormat(&surface, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!converted) return {};
     src = converted;
@@ -419,10 +457,12 @@ SoftImage SoftImage::FromSurface(SDL_Surface& surface) {
   if (!SDL_MUSTLOCK(src) || SDL_LockSurface(src) == 0) {
     img = SoftImage(src->w, src->h);
     img.opaque_ = true;
+    const ArgbReader reader = read ? read : ReadArgb;
     for (int y = 0; y < src->h; ++y) {
-      const auto* in = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
-      std::transform(in, in + src->w, img.row(y), Premultiply);
-      img.opaque_ = img.opaque_ && std::all_of(in, in + src->w, [](uint32_t p) { return p >> 24 == 255; });
+      uint32_t* out = img.row(y);
+      reader(static_cast<const uint8_t*>(src->pixels) + y * src->pitch, src->w, out);
+      img.opaque_ = img.opaque_ && std::all_of(out, out + src->w, [](uint32_t p) { return p >> 24 == 255; });
+      std::transform(out, out + src->w, out, Premultiply);
     }
     if (SDL_MUSTLOCK(src)) SDL_UnlockSurface(src);
   }

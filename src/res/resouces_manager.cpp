@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "engine/log.h"
 #include "flow/delay_manager.h"
 #include "res/card_back_frame.h"
@@ -27,11 +25,6 @@ constexpr int kSuits = 4;
 constexpr int kRanks = 6;
 
 std::string BackgroundArchive(int index) { return "bg" + std::to_string(index); }
-
-eng::SpritePtr Named(const std::vector<eng::SpritePtr>& sprites, std::string_view name) {
-  const auto it = std::find_if(sprites.begin(), sprites.end(), [name](const auto& s) { return s && s->name == name; });
-  return it == sprites.end() ? nullptr : *it;
-}
 
 bool HasArea(const eng::Sprite& s) { return s.rect.w > 0 && s.rect.h > 0; }
 
@@ -149,32 +142,50 @@ const BackgroundSprites* ResoucesManager::Background(int index) const {
   return &bgSprites[static_cast<size_t>(index)];
 }
 
-bool ResoucesManager::FillBackground(int index) {
+bool ResoucesManager::FillBackground(int index, bool landscape) {
   const std::string name = BackgroundArchive(index);
   eng::Archive* archive = assets_.Open(name);
   if (!archive) return false;
-  const auto sprites = archive->LoadAllSprites();
   ScheduleRelease(name, kBackgroundRelease);
-  eng::SpritePtr portrait = Named(sprites, name);
-  if (!portrait) {
+  const eng::AssetInfo* portraitInfo = archive->Info(name);
+  if (!portraitInfo || portraitInfo->type != eng::AssetType::Sprite) {
     eng::LogError(fmt::format("ResoucesManager: archive '{}' has no picture '{}'", name, name));
     return false;
   }
-  eng::SpritePtr landscape = Named(sprites, name + "_landscape");
-  if (!AddUserBackground(portrait, index)) return false;
-  if (landscape) bgSprites[static_cast<size_t>(index)].Landscape = std::move(landscape);
+  // Only the picture this orientation shows is decoded: a full-screen picture is large.
+  const eng::AssetInfo* landscapeInfo = archive->Info(name + "_landscape");
+  const bool ownLandscape = landscapeInfo && landscapeInfo->type == eng::AssetType::Sprite;
+  BackgroundSprites& entry = bgSprites[static_cast<size_t>(index)];
+  if (landscape && ownLandscape) {
+    eng::SpritePtr picture = archive->Sprite(landscapeInfo->name);
+    if (picture && HasArea(*picture)) {
+      entry.load = true;
+      entry.Landscape = std::move(picture);
+      return true;
+    }
+  }
+  eng::SpritePtr portrait = archive->Sprite(name);
+  if (!portrait || !HasArea(*portrait)) {
+    eng::LogError(fmt::format("ResoucesManager: archive '{}' has no picture '{}'", name, name));
+    return false;
+  }
+  entry.load = true;
+  entry.Portrait = portrait;
+  if (!ownLandscape || landscape) entry.Landscape = std::move(portrait);
   return true;
 }
 
 eng::SpritePtr ResoucesManager::GetBGSprite(int index) {
-  const BackgroundSprites* entry = Background(index);
-  if (!entry) {
+  if (!Background(index)) {
     eng::LogError(fmt::format("ResoucesManager: no background {} (there are {})", index, BgSpritesCount()));
     return nullptr;
   }
-  if (!entry->load && !FillBackground(index)) return nullptr;
   const int layout = layout_ ? layout_->CurrentLayout() : 0;
-  return layout == 2 || layout == 3 ? entry->Landscape : entry->Portrait;
+  const bool landscape = layout == 2 || layout == 3;
+  const BackgroundSprites& entry = bgSprites[static_cast<size_t>(index)];
+  const eng::SpritePtr& picture = landscape ? entry.Landscape : entry.Portrait;
+  if (!picture && !FillBackground(index, landscape)) return nullptr;
+  return picture;
 }
 
 bool ResoucesManager::AddUserBackground(eng::SpritePtr userSpirte, int id) {

@@ -26,7 +26,8 @@
 #include "ui/panel_source.h"
 #include "ui/ui_panel_type.h"
 
-// The pictures of one table background.
+// The pictures of one table background. A built-in entry gets each picture on first need, so
+// `load` may be set with one of them still null.
 struct BackgroundSprites {
   bool load = false;
   eng::SpritePtr Portrait;
@@ -80,9 +81,9 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   eng::SpritePtr GetCardBack(int mode) const;
 
   // The picture of background `index` for the current layout: the landscape picture in layouts
-  // 2 and 3, the portrait one otherwise. A built-in entry without pictures is filled first from
-  // its archive "bg<N>" ("bg<N>" portrait, "bg<N>_landscape" landscape, or the one picture for
-  // both), which is released 1 s later. Null (logged) for an index outside the list or a
+  // 2 and 3, the portrait one otherwise. A built-in entry's picture for that orientation is
+  // loaded on first need from its archive "bg<N>" ("bg<N>" portrait, "bg<N>_landscape"
+  // landscape, or the one picture for both), which is released 1 s later. Null (logged) for an index outside the list or a
   // background whose archive cannot give its picture.
   eng::SpritePtr GetBGSprite(int index);
   // Entry `index` of the background list as it stands (pictures possibly not loaded yet), or
@@ -119,7 +120,7 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   using FaceSet = std::array<eng::SpritePtr, kFaceCount>;
 
   const FaceSet& Faces(int style) const;
-  bool FillBackground(int index);
+  bool FillBackground(int index, bool landscape);
   SDL_Surface* CardBackRim();
   void OpenPanelResources();
   std::shared_ptr<const eng::Template> LoadTemplate(std::string_view archive, std::string_view name,
