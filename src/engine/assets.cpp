@@ -102,15 +102,19 @@ SurfacePtr ToRgba(SurfacePtr surface) {
   return SurfacePtr(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
-// A picture file decoded into memory, or why it could not be.
-struct Decoded {
-  SurfacePtr pixels;
-  std::string error;
-};
+using Decoded = DecodedPicture;
 
 Decoded Decode(const fs::path& file) {
   Decoded d{SurfacePtr(IMG_Load(file.string().c_str())), {}};
   if (!d.pixels) d.error = IMG_GetError();
+  return d;
+}
+
+// Decode on a thread of our own: SDL keeps a failure's message per thread and frees it only
+// when told, so the thread's record is dropped once the message has been copied.
+Decoded DecodeOnWorker(const fs::path& file) {
+  Decoded d = Decode(file);
+  SDL_TLSCleanup();
   return d;
 }
 
@@ -121,7 +125,7 @@ std::vector<Decoded> DecodeAll(const std::vector<fs::path>& files) {
   std::vector<std::future<void>> running;
   try {
     for (size_t i = 0; i < files.size(); ++i)
-      running.push_back(std::async(std::launch::async, [&out, &files, i] { out[i] = Decode(files[i]); }));
+      running.push_back(std::async(std::launch::async, [&out, &files, i] { out[i] = DecodeOnWorker(files[i]); }));
   } catch (const std::system_error&) {
     // The files without a thread are decoded below.
   }
@@ -154,9 +158,33 @@ std::string Archive::Label(const fs::path& file) const {
   return "Bundle/" + name_ + "/" + file.lexically_relative(folder_).generic_string();
 }
 
+DecodedPicture Archive::TakePicture(const AssetInfo& info) {
+  const auto it = prefetched_.find(&info);
+  if (it == prefetched_.end()) return Decode(info.file);
+  DecodedPicture decoded = it->second.get();
+  prefetched_.erase(it);
+  return decoded;
+}
+
+void Archive::Prefetch(const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    const AssetInfo* info = Info(name);
+    if (!info || prefetched_.count(info)) continue;
+    const bool loaded = info->type == AssetType::Sprite ? sprites_.count(info->name) > 0
+                        : info->type == AssetType::Atlas ? atlases_.count(info->name) > 0
+                                                         : true;
+    if (loaded) continue;
+    try {
+      prefetched_.emplace(info, std::async(std::launch::async, [file = info->file] { return DecodeOnWorker(file); }));
+    } catch (const std::system_error&) {
+      return;  // no thread to spare: the loads decode in turn
+    }
+  }
+}
+
 SpritePtr Archive::LoadSpriteAsset(const AssetInfo& info) {
   if (auto it = sprites_.find(info.name); it != sprites_.end()) return it->second;
-  Decoded decoded = Decode(info.file);
+  Decoded decoded = TakePicture(info);
   return MakeSpriteAsset(info, std::move(decoded.pixels), decoded.error);
 }
 
@@ -182,16 +210,19 @@ const std::vector<SpritePtr>* Archive::Atlas(const AssetInfo& info) {
   const auto text = ReadFile(info.rects);
   if (!text) {
     LogError(fmt::format("Assets: atlas '{}': cannot read {}", info.name, rectsLabel));
+    prefetched_.erase(&info);
     return &cells;
   }
   const json rects = json::parse(*text, nullptr, false);
   if (rects.is_discarded() || !rects.is_object() || !rects.contains("sprites") || !rects["sprites"].is_array()) {
     LogError(fmt::format("Assets: atlas '{}': malformed {} (an object with a \"sprites\" list wanted)", info.name, rectsLabel));
+    prefetched_.erase(&info);
     return &cells;
   }
-  SurfacePtr pixels(IMG_Load(info.file.string().c_str()));
+  const DecodedPicture decoded = TakePicture(info);
+  const SurfacePtr& pixels = decoded.pixels;
   if (!pixels) {
-    LogError(fmt::format("Assets: cannot load atlas '{}' from {}: {}", info.name, Label(info.file), IMG_GetError()));
+    LogError(fmt::format("Assets: cannot load atlas '{}' from {}: {}", info.name, Label(info.file), decoded.error));
     return &cells;
   }
   std::shared_ptr<Texture> texture;
@@ -269,7 +300,7 @@ std::vector<SpritePtr> Archive::LoadAllSprites() {
   std::vector<const AssetInfo*> pending;
   std::vector<fs::path> files;
   for (const auto& a : assets_) {
-    if (a.type != AssetType::Sprite || sprites_.count(a.name) ||
+    if (a.type != AssetType::Sprite || sprites_.count(a.name) || prefetched_.count(&a) ||
         std::find(pending.begin(), pending.end(), Info(a.name)) != pending.end())
       continue;
     pending.push_back(&a);
@@ -385,22 +416,19 @@ std::optional<std::string> Assets::ReadText(std::string_view relativePath) const
   return text;
 }
 
-std::optional<std::vector<AssetInfo>> Assets::ReadManifest(const std::string& archive, const fs::path& folder) const {
+std::optional<std::vector<AssetInfo>> Assets::ReadManifest(const std::string& archive, const fs::path& folder,
+                                                           bool report) const {
   const std::string label = "Bundle/" + archive + "/manifest.json";
+  auto refuse = [report](const std::string& why) {
+    if (report) LogError(why);
+    return std::nullopt;
+  };
   const auto text = ReadFile(folder / "manifest.json");
-  if (!text) {
-    LogError(fmt::format("Assets: archive '{}' not found: cannot read {}", archive, label));
-    return std::nullopt;
-  }
+  if (!text) return refuse(fmt::format("Assets: archive '{}' not found: cannot read {}", archive, label));
   const json manifest = json::parse(*text, nullptr, false);
-  if (manifest.is_discarded()) {
-    LogError(fmt::format("Assets: malformed manifest {}: not valid JSON", label));
-    return std::nullopt;
-  }
-  if (!manifest.is_object() || !manifest.contains("assets") || !manifest["assets"].is_array()) {
-    LogError(fmt::format("Assets: malformed manifest {}: an object with an \"assets\" list wanted", label));
-    return std::nullopt;
-  }
+  if (manifest.is_discarded()) return refuse(fmt::format("Assets: malformed manifest {}: not valid JSON", label));
+  if (!manifest.is_object() || !manifest.contains("assets") || !manifest["assets"].is_array())
+    return refuse(fmt::format("Assets: malformed manifest {}: an object with an \"assets\" list wanted", label));
   std::vector<AssetInfo> assets;
   size_t index = 0;
   for (const auto& e : manifest["assets"]) {
@@ -413,15 +441,17 @@ std::optional<std::vector<AssetInfo>> Assets::ReadManifest(const std::string& ar
   return assets;
 }
 
-Archive* Assets::Open(std::string_view name) {
+Archive* Assets::Open(std::string_view name) { return Open(name, true); }
+
+Archive* Assets::Open(std::string_view name, bool report) {
   if (Archive* open = Find(name)) return open;
   if (!IsPlainName(name)) {
-    LogError(fmt::format("Assets: refused to open archive \"{}\": not a plain folder name", name));
+    if (report) LogError(fmt::format("Assets: refused to open archive \"{}\": not a plain folder name", name));
     return nullptr;
   }
   const std::string archive(name);
   const fs::path folder = folder_ / "Bundle" / archive;
-  auto assets = ReadManifest(archive, folder);
+  auto assets = ReadManifest(archive, folder, report);
   if (!assets) return nullptr;
   archives_.push_back(std::make_unique<Archive>(*this, archive, folder, std::move(*assets)));
   return archives_.back().get();

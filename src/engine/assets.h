@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,12 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 enum class AssetType { Sprite, Atlas, Template, Audio, Font };
+
+// A picture file decoded into memory, or why it could not be.
+struct DecodedPicture {
+  SurfacePtr pixels;
+  std::string error;
+};
 
 // One manifest entry. Paths are resolved inside the archive folder.
 struct AssetInfo {
@@ -74,6 +81,11 @@ class Archive : public Trackable {
   std::vector<std::filesystem::path> FilesOf(AssetType type) const;
   // The pixels of a sprite asset's file as 32-bit RGBA, for code that reads or mixes pixels.
   SurfacePtr LoadPixels(std::string_view name) const;
+  // Starts decoding the pictures of these sprite or atlas entries on their own threads; the
+  // load that later needs one takes its pixels (or its failure, logged then as always) instead
+  // of reading the file. Names that are no such entry, already loaded or already started are
+  // skipped; without threads nothing is started and the loads decode as usual.
+  void Prefetch(const std::vector<std::string>& names);
 
  private:
   friend class Assets;
@@ -86,6 +98,8 @@ class Archive : public Trackable {
   const std::vector<SpritePtr>* Atlas(const AssetInfo& info);
   SpritePtr FindCell(std::string_view cell);
   std::string Label(const std::filesystem::path& file) const;
+  // The entry's picture: the prefetched one when decoding was started, else decoded now.
+  DecodedPicture TakePicture(const AssetInfo& info);
 
   Assets& owner_;
   std::string name_;
@@ -94,6 +108,9 @@ class Archive : public Trackable {
   std::map<std::string, SpritePtr, std::less<>> sprites_;
   std::map<std::string, std::vector<SpritePtr>, std::less<>> atlases_;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
+  // Decodings under way, by entry; the workers own copies of what they read, so a future left
+  // here only waits for its thread when the archive goes.
+  std::map<const AssetInfo*, std::future<DecodedPicture>> prefetched_;
 };
 
 // Where to look for the asset folder, in order of preference. Empty strings are skipped.
@@ -133,6 +150,9 @@ class Assets {
   bool IsOpen(std::string_view name) const { return Find(name) != nullptr; }
   // Closes the archive; what was loaded from it stays valid where it is held.
   void Release(std::string_view name);
+  // Open without logging a failure, for work ahead of need (starting a prefetch, say): an
+  // archive that cannot be opened is left for the load that needs it to report.
+  Archive* TryOpen(std::string_view name) { return Open(name, false); }
   size_t open_count() const { return archives_.size(); }
 
   // Resolves a sprite reference as templates write it: "<archive>/<ref>" with an open archive,
@@ -150,7 +170,11 @@ class Assets {
   friend class Archive;
   // A texture of the picture; null without a renderer or when SDL refuses (logged).
   std::shared_ptr<Texture> MakeTexture(SDL_Surface& pixels, std::string_view label) const;
-  std::optional<std::vector<AssetInfo>> ReadManifest(const std::string& archive, const std::filesystem::path& folder) const;
+  // Null without logging when `report` is false and the archive cannot be opened.
+  Archive* Open(std::string_view name, bool report);
+  // The entries of the manifest; nullopt when unreadable or malformed (logged when `report`).
+  std::optional<std::vector<AssetInfo>> ReadManifest(const std::string& archive, const std::filesystem::path& folder,
+                                                     bool report) const;
 
   std::filesystem::path folder_;
   SDL_Renderer* renderer_;

@@ -106,6 +106,8 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   eng::Node& root = app_.scene().root();
   BuildLayout(root);
   resources_ = std::make_unique<ResoucesManager>(assets_, layout_);
+  // The largest pictures of the first table decode while the rest of the scene is built.
+  resources_->PrefetchStartPictures(data_.SettingCardFront(), data_.SettingBG());
   resources_->LoadCardBacks();
   BuildTable(root);
   BuildBars(root, assets_.Open("panelres"));

@@ -41,6 +41,25 @@ ResoucesManager::~ResoucesManager() {
 
 ResoucesManager* ResoucesManager::Instance() { return g_instance; }
 
+// --- start-up ---
+
+void ResoucesManager::PrefetchStartPictures(int cardFrontStyle, int background) {
+  if ((cardFrontStyle == 0 || cardFrontStyle == 1) && !CardFrontLoaded(cardFrontStyle))
+    if (eng::Archive* archive = assets_.TryOpen(fmt::format("cardfront{}", cardFrontStyle)))
+      archive->Prefetch({fmt::format("card{}", cardFrontStyle)});
+  if (!ab_PanelRes)
+    if (eng::Archive* archive = assets_.TryOpen("panelres")) archive->Prefetch({"UI"});
+  if (background < 0 || background >= kBuiltInBackgrounds || bgSprites[static_cast<size_t>(background)].load) return;
+  const std::string name = BackgroundArchive(background);
+  eng::Archive* archive = assets_.TryOpen(name);
+  if (!archive) return;
+  // The picture FillBackground will take: the landscape one where the layout and archive have it.
+  const int layout = layout_ ? layout_->CurrentLayout() : 0;
+  const eng::AssetInfo* landscapeInfo = archive->Info(name + "_landscape");
+  const bool landscape = (layout == 2 || layout == 3) && landscapeInfo && landscapeInfo->type == eng::AssetType::Sprite;
+  archive->Prefetch({landscape ? landscapeInfo->name : name});
+}
+
 // --- card backs ---
 
 void ResoucesManager::LoadCardBacks() {

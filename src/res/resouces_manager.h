@@ -68,6 +68,11 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // until the theme panel's template is loaded.
   void LoadCardBacks();
 
+  // Starts decoding, on threads, the pictures the first table shows: the sheet of face style
+  // `cardFrontStyle`, the shared interface atlas and built-in background `background` in the
+  // current orientation. The loads that need them later take the pixels; others are skipped.
+  void PrefetchStartPictures(int cardFrontStyle, int background);
+
   // Loads face style i (0 or 1) unless it is loaded; other values do nothing. The style's
   // archive is released 3 s later.
   void LoadCardFront(int i);

@@ -281,4 +281,38 @@ TEST_F(AssetsTest, SpriteReferencesResolveAcrossOpenArchives) {
   EXPECT_EQ(assets.FindSprite("UI/btn_undo", theme), nullptr) << "a released archive no longer serves lookups";
 }
 
+TEST_F(AssetsTest, PrefetchedPicturesMatchPlainLoadsAndFailuresAreLoggedOnceByTheLoad) {
+  const auto describe = [](const std::vector<eng::SpritePtr>& sprites) {
+    std::vector<std::array<int, 8>> out;
+    for (const auto& s : sprites)
+      out.push_back({s->rect.x, s->rect.y, s->rect.w, s->rect.h, int(s->border[0]), int(s->border[1]),
+                     int(s->border[2]), int(s->border[3])});
+    return out;
+  };
+  Assets plain(root(), nullptr);
+  Assets ahead(root(), nullptr);
+  ahead.TryOpen("ui")->Prefetch({"alpha", "UI", "zeta", "Panel", "nothing"});
+  EXPECT_EQ(Names(ahead.Find("ui")->LoadAllSprites()), Names(plain.Open("ui")->LoadAllSprites()));
+  EXPECT_EQ(describe(ahead.Find("ui")->LoadAllSprites()), describe(plain.Find("ui")->LoadAllSprites()));
+
+  const fs::path dir = root() / "Bundle" / "broken";
+  WriteText(dir / "cells.json", R"({ "sprites": [ { "name": "c", "x": 0, "y": 0, "w": 1, "h": 1 } ] })");
+  WriteText(dir / "manifest.json", R"({ "assets": [
+      { "name": "gone", "type": "sprite", "file": "gone.png" },
+      { "name": "sheet", "type": "atlas", "file": "nosheet.png", "rects": "cells.json" } ] })");
+  eng::LogCapture log;
+  Assets assets(root(), nullptr);
+  EXPECT_EQ(assets.TryOpen("absent"), nullptr);
+  eng::Archive* broken = assets.TryOpen("broken");
+  ASSERT_NE(broken, nullptr);
+  broken->Prefetch({"gone", "sheet"});
+  EXPECT_EQ(log.Count("Assets:"), 0u) << "work ahead of need reports nothing itself";
+  EXPECT_EQ(broken->Sprite("gone"), nullptr);
+  EXPECT_TRUE(broken->LoadAtlas("sheet").empty());
+  EXPECT_EQ(assets.Open("absent"), nullptr);
+  EXPECT_EQ(log.Count("sprite 'gone' from Bundle/broken/gone.png"), 1u);
+  EXPECT_EQ(log.Count("atlas 'sheet' from Bundle/broken/nosheet.png"), 1u);
+  EXPECT_EQ(log.Count("archive 'absent' not found"), 1u);
+}
+
 }  // namespace
