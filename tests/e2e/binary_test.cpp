@@ -61,21 +61,26 @@ class Xvfb {
       _exit(127);
     }
     close(fds[1]);
-    char buf[16] = {};
-    const ssize_t n = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buf, buf + n - (buf[n - 1] == '\n' ? 1 : 0));
+    // The server writes "N\n" and treats a closed pipe as fatal, so read the whole line and
+    // keep our end open while it runs.
+    read_fd_ = fds[0];
+    std::string number;
+    char c = 0;
+    while (read(read_fd_, &c, 1) == 1 && c != '\n') number += c;
+    if (!number.empty()) display_ = ":" + number;
   }
   ~Xvfb() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
+    if (read_fd_ >= 0) close(read_fd_);
   }
   const std::string& display() const { return display_; }
 
  private:
   pid_t pid_ = -1;
+  int read_fd_ = -1;
   std::string display_;
 };
 
