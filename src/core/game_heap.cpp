@@ -215,6 +215,12 @@ void GameHeap::SetUnMoveShow(Card* c) {
   unMoveShow_.assign(unMove_.begin() + low, unMove_.begin() + high + 1);
 }
 
+Card* GameHeap::CloseUnMoveShow() {
+  SetUnMoveShow(nullptr);
+  SetCardColor();
+  return canMove_.empty() ? Top() : canMove_.front();
+}
+
 void GameHeap::SetUnMoveColor() {
   for (Card* c : unMove_) c->SetColorGray(true);
 }

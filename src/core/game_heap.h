@@ -92,6 +92,10 @@ class GameHeap : public IHeap, public eng::Trackable {
   // Opens or closes the shown group around `c` in landscape layouts: a second tap on a shown
   // card closes it; in portrait, for none, or for a card outside the unmovable ones it closes.
   void SetUnMoveShow(Card* c);
+  // Closes the shown group and recolours the column, as a tap outside every card does; answers
+  // the card whose re-lay shows it (the lowest movable card, else the top), none for an empty
+  // column.
+  Card* CloseUnMoveShow();
   void SetUnMoveColor();
   void SetCanMoveColor();
   void SetCardColor();

@@ -167,8 +167,5 @@ void CardInput::OnBackgroundDown() {
   hints_.StopHint();
   GameHeap* shown = game_.GetUnMoveShow();
   if (!shown) return;
-  shown->SetUnMoveShow(nullptr);
-  shown->SetCardColor();
-  Card* lowest = shown->CanMove().empty() ? shown->Top() : shown->CanMove().front();
-  if (lowest) commands_.Shinrk(*lowest);
+  if (Card* relay = shown->CloseUnMoveShow()) commands_.Shinrk(*relay);
 }

@@ -88,7 +88,5 @@ void UIBackgroud::OnPointerDown() {
   if (hooks_.stopHint) hooks_.stopHint();
   GameHeap* column = hooks_.getUnMoveShow ? hooks_.getUnMoveShow() : nullptr;
   if (!column) return;
-  column->SetUnMoveShow(nullptr);
-  column->SetCardColor();
-  if (hooks_.shinrk && !column->CanMove().empty()) hooks_.shinrk(*column->CanMove().front());
+  if (Card* relay = column->CloseUnMoveShow(); relay && hooks_.shinrk) hooks_.shinrk(*relay);
 }
