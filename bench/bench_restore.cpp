@@ -21,19 +21,13 @@ namespace {
 constexpr size_t kRecords = 2000;
 constexpr int kDifficulty = 1;
 
-class StoredGame final : public TableData {
+// A stored game on top of the defaults: the deal order and the log to restore.
+class StoredGame final : public NullTableData {
  public:
   int SettingDifficulty() const override { return kDifficulty; }
   int GameDifficult() const override { return kDifficulty; }
-  void SetGameDifficult(int) override {}
-  int RealPlayCount() const override { return 0; }
-  void SetRealPlayCount(int) override {}
-  void SetUsedMagicCount(int) override {}
-  void SetUsedMagicCount4Desktop(int) override {}
-  void SetIsUndo(bool) override {}
   int LaunchCount() const override { return 2; }
   std::string UndoInfoStr() const override { return log; }
-  void SaveInitialBrand(std::span<const int>) override {}
   std::optional<std::vector<int>> GetInitialBrand() const override {
     return std::vector<int>(order.begin(), order.end());
   }

@@ -29,7 +29,8 @@ class TableData {
   virtual std::optional<std::vector<int>> GetInitialBrand() const = 0;
 };
 
-class NullTableData final : public TableData {
+// The defaults of every key; stands in when no store is wired, and is a base for test doubles.
+class NullTableData : public TableData {
  public:
   int SettingDifficulty() const override { return 0; }
   int GameDifficult() const override { return 0; }
