@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   libfontconfig-dev libharfbuzz-dev
   nlohmann-json3-dev libfmt-dev libsqlite3-dev libcurl4-openssl-dev
   librsvg2-dev libcairo2-dev vorbis-tools lame

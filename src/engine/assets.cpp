@@ -104,35 +104,78 @@ SurfacePtr ToRgba(SurfacePtr surface) {
 
 using Decoded = DecodedPicture;
 
-Decoded Decode(const fs::path& file) {
-  Decoded d{SurfacePtr(IMG_Load(file.string().c_str())), {}};
-  if (!d.pixels) d.error = IMG_GetError();
+// What to decode and for whom: the software compositor takes its own pixels at a mip level.
+struct DecodeRequest {
+  fs::path file;
+  bool software = false;
+  int detail = 0;
+};
+
+Decoded DecodeSurface(const fs::path& file) {
+  Decoded d;
+  d.pixels.reset(IMG_Load(file.string().c_str()));
+  if (!d.pixels) {
+    d.error = IMG_GetError();
+    return d;
+  }
+  d.width = d.pixels->w, d.height = d.pixels->h;
   return d;
+}
+
+// PNG files are read straight into drawing pixels; other formats go through a decoded surface
+// that is dropped as soon as it is converted.
+Decoded DecodeForSoftware(const fs::path& file, int detail) {
+  Decoded d;
+  if (IsPngFile(file)) {
+    PngPicture png = ReadPng(file, detail, d.error);
+    if (png.image.empty()) return d;
+    d.width = png.width, d.height = png.height, d.level = png.level;
+    d.soft = std::make_unique<SoftImage>(std::move(png.image));
+    return d;
+  }
+  Decoded surface = DecodeSurface(file);
+  if (!surface.pixels) return surface;
+  SoftImage image = SoftImage::FromSurface(*surface.pixels);
+  if (image.empty()) {
+    d.error = SDL_GetError();
+    return d;
+  }
+  d.width = image.width(), d.height = image.height();
+  d.level = std::clamp(detail, 0, SoftMips(SoftImage(d.width, d.height)).max_level());
+  d.soft = std::make_unique<SoftImage>(d.level > 0 ? image.Halved(d.level) : std::move(image));
+  return d;
+}
+
+Decoded Decode(const DecodeRequest& request) {
+  return request.software ? DecodeForSoftware(request.file, request.detail) : DecodeSurface(request.file);
 }
 
 // Decode on a thread of our own: SDL keeps a failure's message per thread and frees it only
 // when told, so the thread's record is dropped once the message has been copied.
-Decoded DecodeOnWorker(const fs::path& file) {
-  Decoded d = Decode(file);
+Decoded DecodeOnWorker(const DecodeRequest& request) {
+  Decoded d = Decode(request);
   SDL_TLSCleanup();
   return d;
 }
 
 // Decodes the files side by side: decoding dominates loading and each file is independent.
 // Falls back to decoding in turn when no thread can be started.
-std::vector<Decoded> DecodeAll(const std::vector<fs::path>& files) {
-  std::vector<Decoded> out(files.size());
+std::vector<Decoded> DecodeAll(const std::vector<DecodeRequest>& requests) {
+  std::vector<Decoded> out(requests.size());
   std::vector<std::future<void>> running;
   try {
-    for (size_t i = 0; i < files.size(); ++i)
-      running.push_back(std::async(std::launch::async, [&out, &files, i] { out[i] = DecodeOnWorker(files[i]); }));
+    for (size_t i = 0; i < requests.size(); ++i)
+      running.push_back(std::async(std::launch::async, [&out, &requests, i] { out[i] = DecodeOnWorker(requests[i]); }));
   } catch (const std::system_error&) {
     // The files without a thread are decoded below.
   }
   for (auto& r : running) r.wait();
-  for (size_t i = running.size(); i < files.size(); ++i) out[i] = Decode(files[i]);
+  for (size_t i = running.size(); i < requests.size(); ++i) out[i] = Decode(requests[i]);
   return out;
 }
+
+// A lookup by name takes a picture at whatever level it is kept (loading the whole one if none).
+constexpr int kAnyDetail = -1;
 
 }  // namespace
 
@@ -158,54 +201,63 @@ std::string Archive::Label(const fs::path& file) const {
   return "Bundle/" + name_ + "/" + file.lexically_relative(folder_).generic_string();
 }
 
-DecodedPicture Archive::TakePicture(const AssetInfo& info) {
+DecodedPicture Archive::TakePicture(const AssetInfo& info, int detail) {
+  const DecodeRequest request{info.file, owner_.decodes_for_software(), detail};
   const auto it = prefetched_.find(&info);
-  if (it == prefetched_.end()) return Decode(info.file);
-  DecodedPicture decoded = it->second.get();
+  if (it == prefetched_.end()) return Decode(request);
+  const bool fineEnough = it->second.detail <= detail;
+  DecodedPicture decoded = it->second.picture.get();
   prefetched_.erase(it);
-  return decoded;
+  return fineEnough ? std::move(decoded) : Decode(request);
 }
 
-void Archive::Prefetch(const std::vector<std::string>& names) {
+bool Archive::HoldsAtDetail(const AssetInfo& info, int detail) const {
+  const auto it = kept_level_.find(&info);
+  return it != kept_level_.end() && (detail < 0 || it->second <= detail);
+}
+
+void Archive::Prefetch(const std::vector<std::string>& names, int detail) {
   for (const auto& name : names) {
     const AssetInfo* info = Info(name);
-    if (!info || prefetched_.count(info)) continue;
-    const bool loaded = info->type == AssetType::Sprite ? sprites_.count(info->name) > 0
-                        : info->type == AssetType::Atlas ? atlases_.count(info->name) > 0
-                                                         : true;
-    if (loaded) continue;
+    if (!info || prefetched_.count(info) || HoldsAtDetail(*info, detail)) continue;
+    if (info->type != AssetType::Sprite && info->type != AssetType::Atlas) continue;
+    const DecodeRequest request{info->file, owner_.decodes_for_software(), detail};
     try {
-      prefetched_.emplace(info, std::async(std::launch::async, [file = info->file] { return DecodeOnWorker(file); }));
+      prefetched_.emplace(info, Pending{detail, std::async(std::launch::async, [request] { return DecodeOnWorker(request); })});
     } catch (const std::system_error&) {
       return;  // no thread to spare: the loads decode in turn
     }
   }
 }
 
-SpritePtr Archive::LoadSpriteAsset(const AssetInfo& info) {
-  if (auto it = sprites_.find(info.name); it != sprites_.end()) return it->second;
-  Decoded decoded = TakePicture(info);
-  return MakeSpriteAsset(info, std::move(decoded.pixels), decoded.error);
+SpritePtr Archive::LoadSpriteAsset(const AssetInfo& info, int detail) {
+  if (auto it = sprites_.find(info.name); it != sprites_.end() && HoldsAtDetail(info, detail)) return it->second;
+  return MakeSpriteAsset(info, TakePicture(info, std::max(detail, 0)));
 }
 
-SpritePtr Archive::MakeSpriteAsset(const AssetInfo& info, SurfacePtr pixels, std::string_view error) {
-  if (!pixels) {
-    LogError(fmt::format("Assets: cannot load sprite '{}' from {}: {}", info.name, Label(info.file), error));
+SpritePtr Archive::MakeSpriteAsset(const AssetInfo& info, DecodedPicture picture) {
+  if (!picture.ok()) {
+    LogError(fmt::format("Assets: cannot load sprite '{}' from {}: {}", info.name, Label(info.file), picture.error));
     return nullptr;
   }
   std::shared_ptr<Texture> texture;
   if (owner_.renderer()) {
-    texture = owner_.MakeTexture(*pixels, Label(info.file));
+    texture = owner_.MakeTexture(picture, Label(info.file));
     if (!texture) return nullptr;
   }
-  auto sprite = MakeSpriteRecord(info.name, std::move(texture), SDL_Rect{0, 0, pixels->w, pixels->h}, info.border);
-  sprites_.emplace(info.name, sprite);
+  auto sprite = MakeSpriteRecord(info.name, std::move(texture), SDL_Rect{0, 0, picture.width, picture.height}, info.border);
+  sprites_.insert_or_assign(info.name, sprite);
+  kept_level_[&info] = picture.level;
   return sprite;
 }
 
-const std::vector<SpritePtr>* Archive::Atlas(const AssetInfo& info) {
-  if (auto it = atlases_.find(info.name); it != atlases_.end()) return &it->second;
-  auto& cells = atlases_[info.name];  // an atlas that fails stays empty, so it is reported once
+const std::vector<SpritePtr>* Archive::Atlas(const AssetInfo& info, int detail) {
+  auto found = atlases_.find(info.name);
+  if (found != atlases_.end() && HoldsAtDetail(info, detail)) return &found->second;
+  auto& cells = atlases_[info.name];
+  cells.clear();
+  // An atlas that fails stays empty and counts as held, so it is reported once.
+  kept_level_[&info] = 0;
   const std::string rectsLabel = Label(info.rects);
   const auto text = ReadFile(info.rects);
   if (!text) {
@@ -219,17 +271,18 @@ const std::vector<SpritePtr>* Archive::Atlas(const AssetInfo& info) {
     prefetched_.erase(&info);
     return &cells;
   }
-  const DecodedPicture decoded = TakePicture(info);
-  const SurfacePtr& pixels = decoded.pixels;
-  if (!pixels) {
+  DecodedPicture decoded = TakePicture(info, std::max(detail, 0));
+  if (!decoded.ok()) {
     LogError(fmt::format("Assets: cannot load atlas '{}' from {}: {}", info.name, Label(info.file), decoded.error));
     return &cells;
   }
+  const int sheetW = decoded.width, sheetH = decoded.height;
   std::shared_ptr<Texture> texture;
   if (owner_.renderer()) {
-    texture = owner_.MakeTexture(*pixels, Label(info.file));
+    texture = owner_.MakeTexture(decoded, Label(info.file));
     if (!texture) return &cells;
   }
+  kept_level_[&info] = decoded.level;
   size_t index = 0;
   for (const auto& r : rects["sprites"]) {
     const size_t i = index++;
@@ -244,8 +297,8 @@ const std::vector<SpritePtr>* Archive::Atlas(const AssetInfo& info) {
       continue;
     }
     const std::string cellName = r["name"].get<std::string>();
-    if (*x < 0 || *y < 0 || *w <= 0 || *h <= 0 || *x + *w > pixels->w || *y + *h > pixels->h) {
-      LogError(fmt::format("Assets: {}: cell '{}' lies outside the {}x{} sheet", rectsLabel, cellName, pixels->w, pixels->h));
+    if (*x < 0 || *y < 0 || *w <= 0 || *h <= 0 || *x > sheetW - *w || *y > sheetH - *h) {
+      LogError(fmt::format("Assets: {}: cell '{}' lies outside the {}x{} sheet", rectsLabel, cellName, sheetW, sheetH));
       continue;
     }
     float border[4] = {0, 0, 0, 0};
@@ -256,20 +309,20 @@ const std::vector<SpritePtr>* Archive::Atlas(const AssetInfo& info) {
   return &cells;
 }
 
-const std::vector<SpritePtr>& Archive::LoadAtlas(std::string_view name) {
+const std::vector<SpritePtr>& Archive::LoadAtlas(std::string_view name, int detail) {
   static const std::vector<SpritePtr> kNone;
   const AssetInfo* info = Info(name);
   if (!info || info->type != AssetType::Atlas) {
     LogError(fmt::format("Assets: archive '{}' has no atlas '{}'", name_, name));
     return kNone;
   }
-  return *Atlas(*info);
+  return *Atlas(*info, detail);
 }
 
 SpritePtr Archive::FindCell(std::string_view cell) {
   for (const auto& a : assets_) {
     if (a.type != AssetType::Atlas) continue;
-    for (const auto& s : *Atlas(a))
+    for (const auto& s : *Atlas(a, kAnyDetail))
       if (s->name == cell) return s;
   }
   return nullptr;
@@ -281,11 +334,11 @@ SpritePtr Archive::TrySprite(std::string_view ref) {
     const AssetInfo* atlas = Info(ref.substr(0, slash));
     if (!atlas || atlas->type != AssetType::Atlas) return nullptr;
     const std::string_view cell = ref.substr(slash + 1);
-    for (const auto& s : *Atlas(*atlas))
+    for (const auto& s : *Atlas(*atlas, kAnyDetail))
       if (s->name == cell) return s;
     return nullptr;
   }
-  if (const AssetInfo* info = Info(ref); info && info->type == AssetType::Sprite) return LoadSpriteAsset(*info);
+  if (const AssetInfo* info = Info(ref); info && info->type == AssetType::Sprite) return LoadSpriteAsset(*info, kAnyDetail);
   return FindCell(ref);
 }
 
@@ -295,28 +348,25 @@ SpritePtr Archive::Sprite(std::string_view ref) {
   return s;
 }
 
-std::vector<SpritePtr> Archive::LoadAllSprites() {
-  // The sprites not loaded yet are decoded together first; a name listed twice is decoded once.
+std::vector<SpritePtr> Archive::LoadAllSprites(int detail) {
+  // The sprites not held yet are decoded together first; a name listed twice is decoded once.
   std::vector<const AssetInfo*> pending;
-  std::vector<fs::path> files;
+  std::vector<DecodeRequest> requests;
   for (const auto& a : assets_) {
-    if (a.type != AssetType::Sprite || sprites_.count(a.name) || prefetched_.count(&a) ||
-        std::find(pending.begin(), pending.end(), Info(a.name)) != pending.end())
-      continue;
+    if (a.type != AssetType::Sprite || Info(a.name) != &a || HoldsAtDetail(a, detail) || prefetched_.count(&a)) continue;
     pending.push_back(&a);
-    files.push_back(a.file);
+    requests.push_back({a.file, owner_.decodes_for_software(), detail});
   }
-  std::vector<Decoded> decoded = DecodeAll(files);
+  std::vector<Decoded> decoded = DecodeAll(requests);
   std::map<const AssetInfo*, SpritePtr> made;
-  for (size_t i = 0; i < pending.size(); ++i)
-    made[pending[i]] = MakeSpriteAsset(*pending[i], std::move(decoded[i].pixels), decoded[i].error);
+  for (size_t i = 0; i < pending.size(); ++i) made[pending[i]] = MakeSpriteAsset(*pending[i], std::move(decoded[i]));
   std::vector<SpritePtr> all;
   for (const auto& a : assets_) {
     if (a.type == AssetType::Sprite) {
-      const auto it = made.find(&a);
-      if (auto s = it != made.end() ? it->second : LoadSpriteAsset(a)) all.push_back(std::move(s));
+      const auto it = made.find(Info(a.name));
+      if (auto s = it != made.end() ? it->second : LoadSpriteAsset(*Info(a.name), detail)) all.push_back(std::move(s));
     } else if (a.type == AssetType::Atlas) {
-      const auto& cells = *Atlas(a);
+      const auto& cells = *Atlas(a, detail);
       all.insert(all.end(), cells.begin(), cells.end());
     }
   }
@@ -368,7 +418,8 @@ SurfacePtr Archive::LoadPixels(std::string_view name) const {
 
 // --- Assets ---
 
-Assets::Assets(fs::path folder, SDL_Renderer* renderer) : folder_(std::move(folder)), renderer_(renderer) {}
+Assets::Assets(fs::path folder, SDL_Renderer* renderer)
+    : folder_(std::move(folder)), renderer_(renderer), software_(renderer && IsSoftwareRenderer(renderer)) {}
 
 std::optional<fs::path> Assets::ChooseFolder(const AssetFolderSearch& search) {
   auto isFolder = [](const fs::path& p) {
@@ -488,6 +539,12 @@ std::shared_ptr<Texture> Assets::MakeTexture(SDL_Surface& pixels, std::string_vi
   auto texture = Texture::Create(renderer_, pixels);
   if (!texture) LogError(fmt::format("Assets: cannot make a texture of {}: {}", label, SDL_GetError()));
   return texture;
+}
+
+std::shared_ptr<Texture> Assets::MakeTexture(DecodedPicture& picture, std::string_view label) const {
+  if (!renderer_) return nullptr;
+  if (!picture.soft) return picture.pixels ? MakeTexture(*picture.pixels, label) : nullptr;
+  return std::make_shared<Texture>(std::move(*picture.soft), picture.level, picture.width, picture.height, renderer_);
 }
 
 SpritePtr Assets::MakeSprite(SDL_Surface& pixels, std::string name) const {

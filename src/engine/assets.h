@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/soft_raster.h"
 #include "engine/texture.h"
 
 namespace eng {
@@ -32,10 +33,15 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 enum class AssetType { Sprite, Atlas, Template, Audio, Font };
 
-// A picture file decoded into memory, or why it could not be.
+// A picture file decoded into memory, or why it could not be: the decoded file for a renderer
+// that uploads it, or, for the software compositor, its drawing pixels at mip level `level`.
 struct DecodedPicture {
   SurfacePtr pixels;
+  std::unique_ptr<SoftImage> soft;
+  int width = 0, height = 0;  // the whole picture's size, whatever level was kept
+  int level = 0;
   std::string error;
+  bool ok() const { return pixels || soft; }
 };
 
 // One manifest entry. Paths are resolved inside the archive folder.
@@ -69,9 +75,13 @@ class Archive : public Trackable {
   // that, a cell of any of the archive's atlases (in manifest order). Null (logged) when missing.
   SpritePtr Sprite(std::string_view ref);
   // Every sprite the archive holds in manifest order; an atlas contributes its cells in place.
-  std::vector<SpritePtr> LoadAllSprites();
+  // `detail` is the finest mip level the caller will draw them at (MipLevelFor): a software
+  // renderer keeps only that level and the smaller ones; 0 keeps the whole picture. Pictures
+  // already kept at a level at least as fine are answered as they are.
+  std::vector<SpritePtr> LoadAllSprites(int detail = 0);
   // The cells of an atlas in atlas order; empty (logged) when the atlas is missing or broken.
-  const std::vector<SpritePtr>& LoadAtlas(std::string_view name);
+  // `detail` as for LoadAllSprites.
+  const std::vector<SpritePtr>& LoadAtlas(std::string_view name, int detail = 0);
   // The parsed template, kept for later calls; null (logged) when missing or malformed. Sprite
   // references in it are resolved now, through the owner's open archives.
   std::shared_ptr<const Template> LoadTemplate(std::string_view name);
@@ -84,22 +94,26 @@ class Archive : public Trackable {
   // Starts decoding the pictures of these sprite or atlas entries on their own threads; the
   // load that later needs one takes its pixels (or its failure, logged then as always) instead
   // of reading the file. Names that are no such entry, already loaded or already started are
-  // skipped; without threads nothing is started and the loads decode as usual.
-  void Prefetch(const std::vector<std::string>& names);
+  // skipped; without threads nothing is started and the loads decode as usual. `detail` as for
+  // LoadAllSprites; a load that asks for another level decodes anew.
+  void Prefetch(const std::vector<std::string>& names, int detail = 0);
 
  private:
   friend class Assets;
   // Sprite without logging a miss.
   SpritePtr TrySprite(std::string_view ref);
-  SpritePtr LoadSpriteAsset(const AssetInfo& info);
-  // The sprite of a decoded picture, kept under the entry's name; null (logged with `error`)
+  SpritePtr LoadSpriteAsset(const AssetInfo& info, int detail = 0);
+  // The sprite of a decoded picture, kept under the entry's name; null (logged with its error)
   // without pixels or when the texture cannot be made.
-  SpritePtr MakeSpriteAsset(const AssetInfo& info, SurfacePtr pixels, std::string_view error);
-  const std::vector<SpritePtr>* Atlas(const AssetInfo& info);
+  SpritePtr MakeSpriteAsset(const AssetInfo& info, DecodedPicture picture);
+  const std::vector<SpritePtr>* Atlas(const AssetInfo& info, int detail = 0);
+  // Whether the entry is kept at a level at least as fine as `detail`.
+  bool HoldsAtDetail(const AssetInfo& info, int detail) const;
   SpritePtr FindCell(std::string_view cell);
   std::string Label(const std::filesystem::path& file) const;
-  // The entry's picture: the prefetched one when decoding was started, else decoded now.
-  DecodedPicture TakePicture(const AssetInfo& info);
+  // The entry's picture at `detail`: the prefetched one when decoding was started at that level,
+  // else decoded now.
+  DecodedPicture TakePicture(const AssetInfo& info, int detail);
 
   Assets& owner_;
   std::string name_;
@@ -108,9 +122,15 @@ class Archive : public Trackable {
   std::map<std::string, SpritePtr, std::less<>> sprites_;
   std::map<std::string, std::vector<SpritePtr>, std::less<>> atlases_;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
-  // Decodings under way, by entry; the workers own copies of what they read, so a future left
-  // here only waits for its thread when the archive goes.
-  std::map<const AssetInfo*, std::future<DecodedPicture>> prefetched_;
+  // The mip level each loaded sprite or atlas entry is kept from.
+  std::map<const AssetInfo*, int> kept_level_;
+  // Decodings under way, by entry, with the level asked for; the workers own copies of what
+  // they read, so a future left here only waits for its thread when the archive goes.
+  struct Pending {
+    int detail = 0;
+    std::future<DecodedPicture> picture;
+  };
+  std::map<const AssetInfo*, Pending> prefetched_;
 };
 
 // Where to look for the asset folder, in order of preference. Empty strings are skipped.
@@ -137,6 +157,8 @@ class Assets {
 
   const std::filesystem::path& folder() const { return folder_; }
   SDL_Renderer* renderer() const { return renderer_; }
+  // Whether pictures are decoded for the software compositor (and so may be kept reduced).
+  bool decodes_for_software() const { return software_; }
 
   // A text file of the asset folder (a language file, say); nullopt (logged) when missing or
   // when the path would leave the folder.
@@ -170,6 +192,7 @@ class Assets {
   friend class Archive;
   // A texture of the picture; null without a renderer or when SDL refuses (logged).
   std::shared_ptr<Texture> MakeTexture(SDL_Surface& pixels, std::string_view label) const;
+  std::shared_ptr<Texture> MakeTexture(DecodedPicture& picture, std::string_view label) const;
   // Null without logging when `report` is false and the archive cannot be opened.
   Archive* Open(std::string_view name, bool report);
   // The entries of the manifest; nullopt when unreadable or malformed (logged when `report`).
@@ -178,6 +201,7 @@ class Assets {
 
   std::filesystem::path folder_;
   SDL_Renderer* renderer_;
+  bool software_ = false;
   std::vector<std::unique_ptr<Archive>> archives_;  // in opening order
 };
 

@@ -1,5 +1,7 @@
 #include "engine/soft_raster.h"
 
+#include "engine/premultiply.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -30,19 +32,6 @@ constexpr double kFixedOne = 65536.0;
 // texels: level = floor(log2(texels per pixel) + bias).
 constexpr double kLevelBias = 0.32;
 
-// x / 255 rounded, exact for x up to 255 * 255.
-constexpr uint32_t Div255(uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
-
-uint32_t Premultiply(uint32_t argb) {
-  const uint32_t a = argb >> 24;
-  if (a == 255) return argb;
-  if (a == 0) return 0;
-  return a << 24 | Div255(((argb >> 16) & 255) * a) << 16 | Div255(((argb >> 8) & 255) * a) << 8 |
-         Div255((argb & 255) * a);
-}
 
 uint32_t Unpremultiply(uint32_t argb) {
   const uint32_t a = argb >> 24;
@@ -485,6 +474,12 @@ SoftImage SoftImage::Half() const {
   return out;
 }
 
+SoftImage SoftImage::Halved(int times) const {
+  SoftImage out = Half();
+  for (int i = 1; i < times; ++i) out = out.Half();
+  return out;
+}
+
 SDL_Surface* SoftImage::ToSurface() const {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
@@ -497,15 +492,25 @@ SDL_Surface* SoftImage::ToSurface() const {
 
 // --- SoftMips ---
 
-SoftMips::SoftMips(SoftImage base) {
-  for (int w = base.width(), h = base.height(); std::min(w, h) >= 2 && max_level_ < 12; w /= 2, h /= 2) ++max_level_;
+SoftMips::SoftMips(SoftImage base) : SoftMips(std::move(base), 0, 0, 0) {}
+
+SoftMips::SoftMips(SoftImage base, int baseLevel, int width, int height)
+    : width_(baseLevel > 0 ? width : base.width()), height_(baseLevel > 0 ? height : base.height()),
+      base_level_(std::max(baseLevel, 0)) {
+  for (int w = width_, h = height_; std::min(w, h) >= 2 && max_level_ < 12; w /= 2, h /= 2) ++max_level_;
+  base_level_ = std::min(base_level_, max_level_);
   levels_.push_back(std::make_unique<SoftImage>(std::move(base)));
 }
 
 const SoftImage& SoftMips::Level(int level) {
-  const auto wanted = static_cast<size_t>(std::clamp(level, 0, max_level_));
+  const auto wanted = static_cast<size_t>(std::clamp(level, base_level_, max_level_) - base_level_);
   while (levels_.size() <= wanted) levels_.push_back(std::make_unique<SoftImage>(levels_.back()->Half()));
   return *levels_[wanted];
+}
+
+int MipLevelFor(double texels, double pixels) {
+  if (!(pixels > 0) || !(texels > pixels)) return 0;
+  return std::max(0, static_cast<int>(std::floor(std::log2(texels / pixels) + kLevelBias)));
 }
 
 // --- SoftRaster ---
@@ -680,7 +685,7 @@ void SoftRaster::Command::SetTexture(const SoftQuad& q) {
   const double kv = q.src.h / (static_cast<double>(q.cell.t1) - q.cell.t0);
   const double ua = q.src.x - q.cell.s0 * ku, va = q.src.y - q.cell.t0 * kv;
   const double texelsPerPixel = std::max(std::hypot(ku * s.dx, kv * t.dx), std::hypot(ku * s.dy, kv * t.dy));
-  const int wanted = texelsPerPixel > 1 ? static_cast<int>(std::floor(std::log2(texelsPerPixel) + kLevelBias)) : 0;
+  const int wanted = MipLevelFor(texelsPerPixel, 1.0);
   const int level = std::clamp(wanted, 0, q.texture->max_level());
   image = &q.texture->Level(level);
   const double k = std::ldexp(1.0, -level);

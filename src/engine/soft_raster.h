@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/math.h"
@@ -15,6 +17,8 @@ namespace eng {
 
 // Premultiplied ARGB8888 pixels with one spare zero column and row, so the second bilinear tap
 // of the last texel never leaves the buffer.
+struct PngPicture;
+
 class SoftImage {
  public:
   SoftImage() = default;
@@ -24,6 +28,8 @@ class SoftImage {
   static SoftImage FromSurface(SDL_Surface& surface);
   // The picture at half the size, each texel the mean of a 2x2 block.
   SoftImage Half() const;
+  // Half() applied `times` times.
+  SoftImage Halved(int times) const;
   // A straight-alpha ARGB8888 surface of the pixels, owned by the caller; null on failure.
   SDL_Surface* ToSurface() const;
 
@@ -38,10 +44,26 @@ class SoftImage {
   const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * stride_; }
 
  private:
+  friend PngPicture ReadPng(const std::filesystem::path& file, int level, std::string& error);
   int width_ = 0, height_ = 0, stride_ = 0;
   bool opaque_ = false;
   std::vector<uint32_t> pixels_;
 };
+
+// A PNG file read for drawing: the pixels of one mip level and the whole picture's size.
+struct PngPicture {
+  SoftImage image;
+  int width = 0, height = 0;
+  int level = 0;  // the level `image` is (at most the level asked for: no side drops below 1)
+};
+
+// Whether the file starts with the PNG signature.
+bool IsPngFile(const std::filesystem::path& file);
+// A PNG file's pixels, premultiplied, at mip level `level`: halved that many times on each side,
+// each texel the mean of its block as SoftImage::Half makes it, while the rows are read, so the
+// full-size picture is never held. An empty image with `error` set when the file cannot be read
+// or is not a PNG picture of at most 16384 texels a side and 64 Mi texels.
+PngPicture ReadPng(const std::filesystem::path& file, int level, std::string& error);
 
 // A picture and its halved versions, each made the first time it is asked for. Not safe to use
 // from several threads while levels are still being made; the compositor makes them while
@@ -49,17 +71,29 @@ class SoftImage {
 class SoftMips {
  public:
   explicit SoftMips(SoftImage base);
-  int width() const { return levels_[0]->width(); }
-  int height() const { return levels_[0]->height(); }
-  // Level 0 is the picture itself; a level past the smallest answers the smallest.
+  // A picture of `width` x `height` texels of which only level `baseLevel` (given as `base`)
+  // and the smaller ones are kept: the finer levels answer the base level, so a picture known
+  // to be drawn small never holds its full size.
+  SoftMips(SoftImage base, int baseLevel, int width, int height);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int base_level() const { return base_level_; }
+  // Level 0 is the picture itself; a level past the smallest answers the smallest, one finer
+  // than the base level answers the base level.
   const SoftImage& Level(int level);
   // The last level there can be (halving stops below two texels on the short side).
   int max_level() const { return max_level_; }
 
  private:
-  std::vector<std::unique_ptr<SoftImage>> levels_;
+  std::vector<std::unique_ptr<SoftImage>> levels_;  // from the base level down
+  int width_ = 0, height_ = 0;
+  int base_level_ = 0;
   int max_level_ = 0;
 };
+
+// The mip level the compositor draws from when `texels` texels of a picture cover `pixels`
+// pixels of the frame (0 when it is drawn at full size or larger).
+int MipLevelFor(double texels, double pixels);
 
 // Which part of a picture's rectangle a quad covers, as fractions of it: s from the left edge,
 // t from the top. Neighbouring nine-slice cells pass the same numbers for their shared edge, so

@@ -50,6 +50,10 @@ Texture::Texture(SoftImage pixels, SDL_Renderer* renderer)
     : width_(pixels.width()), height_(pixels.height()), renderer_(renderer),
       soft_(std::make_unique<SoftMips>(std::move(pixels))) {}
 
+Texture::Texture(SoftImage pixels, int level, int width, int height, SDL_Renderer* renderer)
+    : width_(width), height_(height), renderer_(renderer),
+      soft_(std::make_unique<SoftMips>(std::move(pixels), level, width, height)) {}
+
 Texture::~Texture() {
   if (texture_) SDL_DestroyTexture(texture_);
 }
@@ -69,6 +73,12 @@ std::shared_ptr<Texture> Texture::Create(SDL_Renderer* renderer, SDL_Surface& pi
 SDL_Texture* Texture::get() const {
   if (texture_ || !soft_ || !renderer_) return texture_;
   OwnedSurface straight(soft_->Level(0).ToSurface());
+  if (straight && (straight->w != width_ || straight->h != height_)) {
+    OwnedSurface full(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (full) SDL_SetSurfaceBlendMode(straight.get(), SDL_BLENDMODE_NONE);
+    if (!full || SDL_BlitScaled(straight.get(), nullptr, full.get(), nullptr) != 0) return nullptr;
+    straight = std::move(full);
+  }
   if (!straight) return nullptr;
   texture_ = SDL_CreateTextureFromSurface(renderer_, straight.get());
   if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);

@@ -22,6 +22,9 @@ class Texture {
   // Keeps the pixels for the software compositor; `renderer` (which must outlive the Texture)
   // makes the SDL texture if get() is ever called.
   Texture(SoftImage pixels, SDL_Renderer* renderer);
+  // A picture of `width` x `height` texels kept only from mip level `level` down (`pixels` is
+  // that level): it draws as the full picture, never sharper than the level kept.
+  Texture(SoftImage pixels, int level, int width, int height, SDL_Renderer* renderer);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -30,7 +33,8 @@ class Texture {
   // software renderer, an alpha-blended SDL texture otherwise. Null (SDL error set) on failure.
   static std::shared_ptr<Texture> Create(SDL_Renderer* renderer, SDL_Surface& pixels);
 
-  // The SDL texture; for memory pixels it is made on the first call. Null if SDL refuses.
+  // The SDL texture; for memory pixels it is made on the first call (at the full size, scaled
+  // up from a reduced picture). Null if SDL refuses.
   SDL_Texture* get() const;
   int width() const { return width_; }
   int height() const { return height_; }

@@ -15,6 +15,7 @@
 #include "layout/adaptive_controller.h"
 #include "layout/adaptive_element.h"
 #include "layout/layout_profiles.h"
+#include "layout/table_geometry.h"
 #include "platform/system_locale.h"
 #include "play/play_services.h"
 #include "res/resouces_manager.h"
@@ -106,6 +107,7 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   eng::Node& root = app_.scene().root();
   BuildLayout(root);
   resources_ = std::make_unique<ResoucesManager>(assets_, layout_);
+  KeepCardPicturesAtCardSize();
   // The largest pictures of the first table decode while the rest of the scene is built.
   resources_->PrefetchStartPictures(data_.SettingCardFront(), data_.SettingBG());
   resources_->LoadCardBacks();
@@ -130,6 +132,25 @@ void GameScene::BuildLayout(eng::Node& root) {
   eng::Node* node = root.AddChild("Adaptive");
   layout_ = node->AddComponent<AdaptiveController>(DefaultLayoutInfos(), [this] { return app_.ScreenSize(); });
   adapters_->layout = layout_;
+}
+
+void GameScene::KeepCardPicturesAtCardSize() {
+  resources_->SetCardHeightSource([&app = app_] {
+    const eng::Vec2 screen = app.ScreenSize();
+    return ComputeTableGeometry(ChooseLayout(screen, false).id, screen).cardSize.y;
+  });
+  // After the table's own listeners, so the cards repaint with pictures of the new detail.
+  layout_->AddLinser(
+      [resources = eng::Handle<ResoucesManager>(resources_.get())](int, float) {
+        ResoucesManager* catalogue = resources.Get();
+        Game* game = Game::Instance();
+        if (!catalogue || !game || !catalogue->RefreshCardDetail()) return;
+        for (Card& card : game->AllCards()) {
+          card.UpdateCardFrontSprite();
+          card.UpdateCardBackSprite();
+        }
+      },
+      kCardDetailPriority);
 }
 
 void GameScene::BuildTable(eng::Node& root) {

@@ -57,6 +57,10 @@ class GameScene {
  private:
   class Adapters;
   void BuildLayout(eng::Node& root);
+  // Card pictures are kept only at the detail the current card size needs, and taken again
+  // when a layout change makes the cards larger.
+  void KeepCardPicturesAtCardSize();
+  static constexpr int kCardDetailPriority = 110;
   void BuildTable(eng::Node& root);
   void BuildBars(eng::Node& root, eng::Archive* panelres);
   void BuildGame();

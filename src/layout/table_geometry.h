@@ -14,8 +14,10 @@ struct TableGeometry {
   std::array<eng::Vec2, 8> slots;
 };
 
-// The art's card proportions (height / width).
-inline constexpr float kCardAspect = 515.0f / 340.0f;
+// The size of the card pictures in texels, and their proportions (height / width).
+inline constexpr float kCardArtWidth = 340.0f;
+inline constexpr float kCardArtHeight = 515.0f;
+inline constexpr float kCardAspect = kCardArtHeight / kCardArtWidth;
 
 // Heights of the bands kept free for the top bar, as a share of the screen height, per
 // orientation; the bottom band is what the card layout's usable height leaves below the columns.

@@ -51,8 +51,8 @@ int Sample(float fraction, int size) { return std::clamp(static_cast<int>(fracti
 
 CardBackCrop CropForAspect(float aspect) {
   CardBackCrop crop;
-  crop.cropSides = aspect > kCardAspect;
-  crop.share = crop.cropSides ? kCardAspect / aspect : aspect / kCardAspect;
+  crop.cropSides = aspect > kCardWidthOverHeight;
+  crop.share = crop.cropSides ? kCardWidthOverHeight / aspect : aspect / kCardWidthOverHeight;
   crop.offset = (1 - crop.share) * 0.5f;
   return crop;
 }

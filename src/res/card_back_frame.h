@@ -8,7 +8,7 @@
 #include "engine/assets.h"
 
 // Width over height of a card.
-inline constexpr float kCardAspect = 0.66046f;
+inline constexpr float kCardWidthOverHeight = 0.66046f;
 
 // The part of a photo of aspect `aspect` that is used: `share` of its width (sides cropped) or
 // of its height (top and bottom cropped), starting at `offset` (a fraction) from the left or top.

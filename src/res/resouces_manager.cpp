@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/log.h"
+#include "engine/soft_raster.h"
 #include "flow/delay_manager.h"
+#include "layout/table_geometry.h"
 #include "res/card_back_frame.h"
 #include "res/user_picture.h"
 
@@ -46,7 +48,7 @@ ResoucesManager* ResoucesManager::Instance() { return g_instance; }
 void ResoucesManager::PrefetchStartPictures(int cardFrontStyle, int background) {
   if ((cardFrontStyle == 0 || cardFrontStyle == 1) && !CardFrontLoaded(cardFrontStyle))
     if (eng::Archive* archive = assets_.TryOpen(fmt::format("cardfront{}", cardFrontStyle)))
-      archive->Prefetch({fmt::format("card{}", cardFrontStyle)});
+      archive->Prefetch({fmt::format("card{}", cardFrontStyle)}, CardPictureDetail());
   if (!ab_PanelRes)
     if (eng::Archive* archive = assets_.TryOpen("panelres")) archive->Prefetch({"UI"});
   if (background < 0 || background >= kBuiltInBackgrounds || bgSprites[static_cast<size_t>(background)].load) return;
@@ -64,12 +66,42 @@ void ResoucesManager::PrefetchStartPictures(int cardFrontStyle, int background) 
 
 void ResoucesManager::LoadCardBacks() {
   if (builtInCardBacks_ > 0) return;
-  eng::Archive* archive = assets_.Open("cardback");
-  if (!archive) return;
-  const auto builtIn = archive->LoadAllSprites();
+  const auto builtIn = LoadBuiltInCardBacks(CardPictureDetail());
   // Ahead of a user back added earlier, so that every index keeps its meaning.
   cardBack.insert(cardBack.begin(), builtIn.begin(), builtIn.end());
   builtInCardBacks_ = static_cast<int>(builtIn.size());
+}
+
+std::vector<eng::SpritePtr> ResoucesManager::LoadBuiltInCardBacks(int detail) {
+  eng::Archive* archive = assets_.Open("cardback");
+  if (!archive) return {};
+  cardBackDetail_ = detail;
+  return archive->LoadAllSprites(detail);
+}
+
+void ResoucesManager::SetCardHeightSource(std::function<float()> pixels) { cardHeight_ = std::move(pixels); }
+
+int ResoucesManager::CardPictureDetail() const {
+  return cardHeight_ ? eng::MipLevelFor(kCardArtHeight, cardHeight_()) : 0;
+}
+
+bool ResoucesManager::RefreshCardDetail() {
+  const int detail = CardPictureDetail();
+  bool changed = false;
+  for (size_t style = 0; style < cardFront_.size(); ++style) {
+    if (!cardFront_[style] || cardFrontDetail_[style] <= detail) continue;
+    cardFront_[style].reset();
+    Faces(static_cast<int>(style));
+    changed = true;
+  }
+  if (builtInCardBacks_ > 0 && cardBackDetail_ > detail) {
+    const auto builtIn = LoadBuiltInCardBacks(detail);
+    // A back that did not load again keeps its coarser picture.
+    for (size_t i = 0; i < builtIn.size() && i < static_cast<size_t>(builtInCardBacks_); ++i)
+      if (builtIn[i]) cardBack[i] = builtIn[i];
+    changed = true;
+  }
+  return changed;
 }
 
 eng::SpritePtr ResoucesManager::GetCardBack(int mode) const {
@@ -128,7 +160,8 @@ const ResoucesManager::FaceSet& ResoucesManager::Faces(int style) const {
   const std::string archiveName = fmt::format("cardfront{}", style);
   eng::Archive* archive = assets_.Open(archiveName);
   if (!archive) return faces;
-  archive->LoadAtlas(fmt::format("card{}", style));
+  cardFrontDetail_[static_cast<size_t>(style)] = CardPictureDetail();
+  archive->LoadAtlas(fmt::format("card{}", style), cardFrontDetail_[static_cast<size_t>(style)]);
   for (int i = 0; i < kFaceCount; ++i) faces[static_cast<size_t>(i)] = archive->Sprite(FaceSpriteName(style, i / kRanks, i % kRanks));
   ScheduleRelease(archiveName, kCardFrontRelease);
   return faces;

@@ -11,6 +11,7 @@
 #include <array>
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,14 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // Loads face style i (0 or 1) unless it is loaded; other values do nothing. The style's
   // archive is released 3 s later.
   void LoadCardFront(int i);
+  // The height in screen pixels that cards are drawn at now. With it, faces and built-in backs
+  // are kept only at the detail that height needs; without it, at full detail.
+  void SetCardHeightSource(std::function<float()> pixels);
+  // The finest mip level the card pictures are drawn at for the current card height.
+  int CardPictureDetail() const;
+  // After the card height changed: loads the faces and built-in backs again where they are held
+  // coarser than cards now need. True when any picture changed, so cards must take theirs again.
+  bool RefreshCardDetail();
   bool CardFrontLoaded(int style) const;
   // The face of (suit 0-3, rank 0-5): mode 0 takes style 0, any other mode style 1. Game suit s
   // lies in sheet row (s + 2) mod 4 of the style's 13-per-suit numbering, so the sprite is
@@ -125,6 +134,7 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   using FaceSet = std::array<eng::SpritePtr, kFaceCount>;
 
   const FaceSet& Faces(int style) const;
+  std::vector<eng::SpritePtr> LoadBuiltInCardBacks(int detail);
   bool FillBackground(int index, bool landscape);
   SDL_Surface* CardBackRim();
   void OpenPanelResources();
@@ -142,8 +152,11 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // Styles load on first need, also from the const picture lookups the cards use: the cache
   // does not change what the catalogue answers.
   mutable std::array<std::optional<FaceSet>, 2> cardFront_;
+  mutable std::array<int, 2> cardFrontDetail_{};
   std::vector<eng::SpritePtr> cardBack;
   int builtInCardBacks_ = 0;
+  int cardBackDetail_ = 0;
+  std::function<float()> cardHeight_;
   eng::SurfacePtr cardBackRim_;
   eng::Handle<eng::Archive> ab_PanelRes;
   int panelCount_ = 0;

@@ -167,6 +167,40 @@ TEST_F(ResoucesManagerTest, ArchivesCloseAfterTheirDelaysAndHandedOutPicturesSta
   }
 }
 
+// Card pictures are kept at the detail the card height needs, and taken again finer (only) when
+// cards grow; they still draw as whole pictures of the same rectangles.
+TEST_F(ResoucesManagerTest, CardPicturesFollowTheCardHeight) {
+  float cardHeight = 240;  // under half the art's height: the half-size level is enough
+  res.SetCardHeightSource([&] { return cardHeight; });
+  res.LoadCardBacks();
+  auto keptLevel = [&](const eng::SpritePtr& s) { return s->texture->SoftPixels(h.app().sdl_renderer())->base_level(); };
+  const auto face = res.GetCardFront(0, 0, 0);
+  const auto back = res.GetCardBack(0);
+  ASSERT_TRUE(face && back);
+  EXPECT_EQ(res.CardPictureDetail(), 1);
+  EXPECT_EQ(keptLevel(face), 1);
+  EXPECT_EQ(keptLevel(back), 1);
+  EXPECT_EQ(face->texture->width(), 2072);
+
+  cardHeight = 120;  // smaller still: what is held is fine enough
+  EXPECT_FALSE(res.RefreshCardDetail());
+  EXPECT_EQ(res.GetCardFront(0, 0, 0), face);
+
+  cardHeight = 600;
+  EXPECT_EQ(res.CardPictureDetail(), 0);
+  EXPECT_TRUE(res.RefreshCardDetail());
+  const auto finerFace = res.GetCardFront(0, 0, 0);
+  const auto finerBack = res.GetCardBack(0);
+  EXPECT_EQ(keptLevel(finerFace), 0);
+  EXPECT_EQ(keptLevel(finerBack), 0);
+  EXPECT_EQ(finerFace->rect.x, face->rect.x);
+  EXPECT_EQ(finerFace->rect.h, face->rect.h);
+  EXPECT_EQ(res.CardBackCount(), 7);
+  ExpectDrawable(finerFace);
+  ExpectDrawable(face);
+  EXPECT_FALSE(res.RefreshCardDetail());
+}
+
 TEST_F(ResoucesManagerTest, BackgroundPictureFollowsTheLayout) {
   for (const auto& [id, name] : {std::pair{0, "bg2"}, std::pair{1, "bg2"}, std::pair{2, "bg2_landscape"},
                                 std::pair{3, "bg2_landscape"}}) {
@@ -310,8 +344,8 @@ TEST(ResourceCardBackFrame, CropKeepsTheCardAspectCentred) {
     bool cropSides;
     float share, offset;
   };
-  for (const Case c : {Case{kCardAspect, false, 1, 0}, Case{2 * kCardAspect, true, 0.5f, 0.25f},
-                       Case{kCardAspect / 2, false, 0.5f, 0.25f}, Case{kCardAspect / 4, false, 0.25f, 0.375f}}) {
+  for (const Case c : {Case{kCardWidthOverHeight, false, 1, 0}, Case{2 * kCardWidthOverHeight, true, 0.5f, 0.25f},
+                       Case{kCardWidthOverHeight / 2, false, 0.5f, 0.25f}, Case{kCardWidthOverHeight / 4, false, 0.25f, 0.375f}}) {
     const CardBackCrop crop = CropForAspect(c.aspect);
     EXPECT_EQ(crop.cropSides, c.cropSides) << c.aspect;
     EXPECT_FLOAT_EQ(crop.share, c.share) << c.aspect;
