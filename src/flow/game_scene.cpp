@@ -100,16 +100,17 @@ class GameScene::Adapters final : public CardRaycastTargets,
 
 GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng::Audio* audio, GameSceneOptions options)
     : app_(app), assets_(assets), data_(data), options_(std::move(options)) {
-  locale_ = MakeSystemLocale(options_.language);
-  language_ = std::make_unique<LanguageManager>(ShippedLanguageSetup(), AssetLanguageReader(assets_));
-  managedLanguage_ = std::make_unique<ManagedLanguage>(*language_, *locale_);
-  adapters_ = std::make_unique<Adapters>(assets_, audio);
   eng::Node& root = app_.scene().root();
   BuildLayout(root);
   resources_ = std::make_unique<ResoucesManager>(assets_, layout_);
   KeepCardPicturesAtCardSize();
   // The largest pictures of the first table decode while the rest of the scene is built.
   resources_->PrefetchStartPictures(data_.SettingCardFront(), data_.SettingBG());
+  locale_ = MakeSystemLocale(options_.language);
+  language_ = std::make_unique<LanguageManager>(ShippedLanguageSetup(), AssetLanguageReader(assets_));
+  managedLanguage_ = std::make_unique<ManagedLanguage>(*language_, *locale_);
+  adapters_ = std::make_unique<Adapters>(assets_, audio);
+  adapters_->layout = layout_;
   resources_->LoadCardBacks();
   BuildTable(root);
   BuildBars(root, assets_.Open("panelres"));
@@ -131,7 +132,6 @@ GameScene::~GameScene() {
 void GameScene::BuildLayout(eng::Node& root) {
   eng::Node* node = root.AddChild("Adaptive");
   layout_ = node->AddComponent<AdaptiveController>(DefaultLayoutInfos(), [this] { return app_.ScreenSize(); });
-  adapters_->layout = layout_;
 }
 
 void GameScene::KeepCardPicturesAtCardSize() {
