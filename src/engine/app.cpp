@@ -16,6 +16,17 @@
 namespace eng {
 namespace {
 constexpr float kFixedStep = 0.02f;
+// A headless side beyond this is a mistake, not a screen (a frame of 16384x16384 is already 1 GiB).
+constexpr int kMaxHeadlessSide = 16384;
+
+std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+bool HeadlessSizeAllowed(int width, int height) {
+  if (width <= kMaxHeadlessSide && height <= kMaxHeadlessSide) return true;
+  LogError("a headless screen of " + SizeText(width, height) + " is refused: at most " +
+           std::to_string(kMaxHeadlessSide) + " pixels a side");
+  return false;
+}
 }
 
 App::App(AppConfig config) : config_(std::move(config)) {
@@ -32,12 +43,11 @@ App::App(AppConfig config) : config_(std::move(config)) {
   }
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   if (config_.headless) {
-    // Square, so that a headless run can turn between portrait and landscape.
-    const int side = std::max(config_.width, config_.height);
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
-    headless_width_ = config_.width;
-    headless_height_ = config_.height;
-    if (canvas_) sdl_renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+    if (!HeadlessSizeAllowed(config_.width, config_.height)) return;
+    headless_width_ = std::max(config_.width, 1);
+    headless_height_ = std::max(config_.height, 1);
+    renderer_surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (renderer_surface_) sdl_renderer_ = SDL_CreateSoftwareRenderer(renderer_surface_.get());
   } else {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -58,7 +68,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
   scene_ = std::make_unique<Scene>(Vec2{static_cast<float>(config_.width), static_cast<float>(config_.height)});
   Scene::SetActive(scene_.get());
   input_ = std::make_unique<Input>(scene_->root());
-  renderer_ = std::make_unique<Renderer>(sdl_renderer_, canvas_);
+  renderer_ = std::make_unique<Renderer>(sdl_renderer_, config_.headless ? Renderer::Output::Memory
+                                                                         : Renderer::Output::Sdl);
   tweens_ = std::make_unique<TweenManager>();
   TweenManager::SetCurrent(tweens_.get());
   tasks_ = std::make_unique<TaskRunner>();
@@ -81,14 +92,14 @@ App::~App() {
   renderer_.reset();
   fonts_.reset();
   if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
-  if (canvas_) SDL_FreeSurface(canvas_);
+  renderer_surface_.reset();
   if (window_) SDL_DestroyWindow(window_);
   IMG_Quit();
   SDL_Quit();
 }
 
 Vec2 App::ScreenSize() const {
-  if (canvas_) return {static_cast<float>(headless_width_), static_cast<float>(headless_height_)};
+  if (config_.headless) return {static_cast<float>(headless_width_), static_cast<float>(headless_height_)};
   int w = config_.width, h = config_.height;
   if (sdl_renderer_) SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
   return {static_cast<float>(w), static_cast<float>(h)};
@@ -115,12 +126,9 @@ Vec2 App::ScreenToScene(Vec2 pixels) const {
 void App::Resize(int width, int height) {
   if (window_) {
     SDL_SetWindowSize(window_, width, height);
-  } else if (canvas_) {
-    if (width > canvas_->w || height > canvas_->h)
-      LogError("headless canvas is " + std::to_string(canvas_->w) + "x" + std::to_string(canvas_->h) +
-               "; a resize to " + std::to_string(width) + "x" + std::to_string(height) + " is cut to it");
-    headless_width_ = std::clamp(width, 1, canvas_->w);
-    headless_height_ = std::clamp(height, 1, canvas_->h);
+  } else if (config_.headless && HeadlessSizeAllowed(width, height)) {
+    headless_width_ = std::max(width, 1);
+    headless_height_ = std::max(height, 1);
   }
   SyncScreenSize();
 }
@@ -211,7 +219,7 @@ void App::Frame() {
   scene_->RunLateUpdate(dt);
   for (auto& hook : frame_end_hooks_) hook();
   scene_->FlushDestroyed();
-  if (renderer_->Render(*scene_)) SDL_RenderPresent(sdl_renderer_);
+  if (renderer_->Render(*scene_) && window_) SDL_RenderPresent(sdl_renderer_);
   LimitFrameRate(start);
 }
 
@@ -231,7 +239,7 @@ void App::Run(std::optional<long> frames) {
 bool App::Screenshot(const std::filesystem::path& file) {
   renderer_->Render(*scene_, true);
   const bool ok = renderer_->SavePng(file);
-  SDL_RenderPresent(sdl_renderer_);
+  if (window_) SDL_RenderPresent(sdl_renderer_);
   return ok;
 }
 

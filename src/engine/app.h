@@ -1,6 +1,6 @@
 #pragma once
-// The app and its frame loop: SDL start-up, the window (or, headless, an off-screen software
-// canvas), the scene with its three passes, input, tweens, tasks, background and foreground,
+// The app and its frame loop: SDL start-up, the window (or, headless, a frame in memory of the
+// screen's size), the scene with its three passes, input, tweens, tasks, background and foreground,
 // quit, the back key, the frame-rate limit and screenshots. One App per process run.
 #include <SDL.h>
 
@@ -25,8 +25,8 @@ class TweenManager;
 
 struct AppConfig {
   std::string title = "Marrowfin";
-  int width = 540, height = 960;   // window points (headless: pixels)
-  bool headless = false;           // dummy video driver, software renderer, no window
+  int width = 540, height = 960;   // window points (headless: pixels, 1 to 16384 a side)
+  bool headless = false;           // dummy video driver, software renderer, frames kept in memory
   float fixed_step = 0;            // > 0: every frame lasts exactly this long
   int target_fps = 60;
   bool vsync = true;
@@ -34,8 +34,8 @@ struct AppConfig {
 
 class App {
  public:
-  // Starts SDL and opens the window or the off-screen canvas; on failure ok() is false and the
-  // reason is logged.
+  // Starts SDL and opens the window (headless: a software renderer that only makes textures, the
+  // frames being composited in memory); on failure ok() is false and the reason is logged.
   explicit App(AppConfig config);
   ~App();
   App(const App&) = delete;
@@ -68,9 +68,10 @@ class App {
   void Frame();
   // Runs frames until quit (or `frames` frames when given).
   void Run(std::optional<long> frames = std::nullopt);
-  // Draws the current scene and writes it as PNG.
+  // Draws the current scene and writes it as PNG (the screen's size).
   bool Screenshot(const std::filesystem::path& file);
-  // Resizes the window (or, headless, the off-screen canvas's drawn area, up to the canvas).
+  // Resizes the window, or, headless, the screen and the frame with it: to at least 1x1; a side
+  // over 16384 is refused with a logged error and the size stays.
   void Resize(int width, int height);
   // Simulates the app going to the background (true) or back (false).
   void SetBackground(bool background);
@@ -92,13 +93,19 @@ class App {
   void LimitFrameRate(uint64_t frameStart);
   Vec2 PointerPixels(int x, int y) const;
 
+  struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+  };
+
   AppConfig config_;
   bool ok_ = false;
   bool quit_ = false;
   bool background_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Surface* canvas_ = nullptr;  // headless target
-  int headless_width_ = 0, headless_height_ = 0;  // the drawn part of the canvas
+  // Headless: the tiny surface the software renderer is bound to, never shown (the Renderer keeps
+  // the frames); it and the renderer live as long as the app, since textures keep the renderer.
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> renderer_surface_;
+  int headless_width_ = 0, headless_height_ = 0;  // the headless screen
   SDL_Renderer* sdl_renderer_ = nullptr;
   Clock clock_;
   float fixed_accumulator_ = 0;

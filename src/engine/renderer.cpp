@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/canvas_group.h"
 #include "engine/image.h"
@@ -29,22 +30,25 @@ uint32_t ToArgb(SDL_Color c) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
-  if (IsSoftwareRenderer(renderer)) raster_ = std::make_unique<SoftRaster>();
+Renderer::Renderer(SDL_Renderer* renderer, Output output) : renderer_(renderer), output_(output) {
+  if (output == Output::Memory || IsSoftwareRenderer(renderer)) raster_ = std::make_unique<SoftRaster>();
 }
 
 Renderer::~Renderer() = default;
 
-bool Renderer::Render(Scene& scene, bool force) {
-  // The scene covers its screen size from the output's top-left corner (a headless canvas may be
-  // larger than the screen it shows).
+SDL_Point Renderer::OutputSize(const Scene& scene) const {
+  const Vec2 screen = scene.screen_size();
+  const int sw = static_cast<int>(std::lround(screen.x)), sh = static_cast<int>(std::lround(screen.y));
+  if (output_ == Output::Memory) return {std::max(sw, 0), std::max(sh, 0)};
+  // The scene covers its screen size from the output's top-left corner.
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const Vec2 screen = scene.screen_size();
-  if (screen.x > 0 && screen.y > 0) {
-    w = std::min(w, static_cast<int>(std::lround(screen.x)));
-    h = std::min(h, static_cast<int>(std::lround(screen.y)));
-  }
+  if (screen.x > 0 && screen.y > 0) w = std::min(w, sw), h = std::min(h, sh);
+  return {w, h};
+}
+
+bool Renderer::Render(Scene& scene, bool force) {
+  const auto [w, h] = OutputSize(scene);
   const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
   if (!force && scene.revision() == drawn_revision_ && size == drawn_size_) return false;
   drawn_revision_ = scene.revision();
@@ -81,15 +85,18 @@ void Renderer::DrawNode(Node& node, const Context& parent) {
   for (size_t i = 0; i < node.ChildCount(); ++i) DrawNode(*node.Child(i), ctx);
 }
 
+void Renderer::DiscardFrame() {
+  raster_->Begin(0, 0, 0);
+  raster_->Finish(nullptr, 0);
+}
+
 void Renderer::Composite(int w, int h) {
-  if (w <= 0 || h <= 0) {
-    raster_->Finish(nullptr, 0);
+  if (output_ == Output::Memory) {
+    CompositeInMemory(w, h);
     return;
   }
-  if (target_ && target_->format->format == SDL_PIXELFORMAT_ARGB8888 && w <= target_->w && h <= target_->h &&
-      (!SDL_MUSTLOCK(target_) || SDL_LockSurface(target_) == 0)) {
-    raster_->Finish(target_->pixels, target_->pitch);
-    if (SDL_MUSTLOCK(target_)) SDL_UnlockSurface(target_);
+  if (w <= 0 || h <= 0) {
+    DiscardFrame();
     return;
   }
   if (!frame_ || frame_w_ != w || frame_h_ != h) {
@@ -101,13 +108,31 @@ void Renderer::Composite(int w, int h) {
   int pitch = 0;
   if (!frame_ || SDL_LockTexture(frame_.get(), nullptr, &pixels, &pitch) != 0) {
     LogError(std::string("cannot composite the frame: ") + SDL_GetError());
-    raster_->Finish(nullptr, 0);
+    DiscardFrame();
     return;
   }
   raster_->Finish(pixels, pitch);
   SDL_UnlockTexture(frame_.get());
   const SDL_Rect area{0, 0, w, h};
   SDL_RenderCopy(renderer_, frame_.get(), nullptr, &area);
+}
+
+void Renderer::CompositeInMemory(int w, int h) {
+  // Freed before the new one is made, so two frames never take memory at once.
+  if (memory_frame_ && (memory_frame_->w != w || memory_frame_->h != h)) memory_frame_.reset();
+  if (w <= 0 || h <= 0) {
+    DiscardFrame();
+    return;
+  }
+  if (!memory_frame_) memory_frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!memory_frame_) {
+    if (refused_size_.x != w || refused_size_.y != h)
+      LogError("no frame of " + std::to_string(w) + "x" + std::to_string(h) + " could be made: " + SDL_GetError());
+    refused_size_ = {w, h};
+    DiscardFrame();
+    return;
+  }
+  raster_->Finish(memory_frame_->pixels, memory_frame_->pitch);
 }
 
 void Renderer::SetClip(const Context& ctx) {
@@ -300,7 +325,19 @@ void Renderer::DrawParticles(Node& node, const Context& ctx) {
   }
 }
 
-bool Renderer::SavePng(const std::filesystem::path& file) const {
+Renderer::SurfacePtr Renderer::FrameAsRgba() const {
+  if (output_ == Output::Memory) {
+    if (!memory_frame_) {
+      SDL_SetError("no frame is kept");
+      return nullptr;
+    }
+    const int w = memory_frame_->w, h = memory_frame_->h;
+    SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+    if (!rgba || SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, memory_frame_->pixels, memory_frame_->pitch,
+                                   SDL_PIXELFORMAT_ABGR8888, rgba->pixels, rgba->pitch) != 0)
+      return nullptr;
+    return rgba;
+  }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   if (drawn_size_.x >= 0) {
@@ -308,12 +345,16 @@ bool Renderer::SavePng(const std::filesystem::path& file) const {
     h = std::min(h, static_cast<int>(drawn_size_.y));
   }
   const SDL_Rect area{0, 0, w, h};
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  if (!s) return false;
-  bool ok = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch) == 0;
-  if (ok) ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+  SurfacePtr rgba(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888));
+  if (!rgba || SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ABGR8888, rgba->pixels, rgba->pitch) != 0)
+    return nullptr;
+  return rgba;
+}
+
+bool Renderer::SavePng(const std::filesystem::path& file) const {
+  const SurfacePtr rgba = FrameAsRgba();
+  const bool ok = rgba && IMG_SavePNG(rgba.get(), file.string().c_str()) == 0;
   if (!ok) LogError("screenshot failed for " + file.string() + ": " + SDL_GetError());
-  SDL_FreeSurface(s);
   return ok;
 }
 

@@ -2,8 +2,8 @@
 // Draws a scene: the tree in order, alpha multiplied down the tree by CanvasGroups, images (plain
 // or nine-slice), texts, particle bursts, clipped by RectMasks. An accelerated renderer gets the
 // quads through SDL_Renderer; on a software renderer the engine composites the frame itself
-// (SoftRaster) and SDL only copies the finished picture. A frame in which the scene did not
-// change is not redrawn.
+// (SoftRaster) and SDL only copies the finished picture, or, headless, the picture stays in a
+// buffer of the screen's size. A frame in which the scene did not change is not redrawn.
 #include <SDL.h>
 
 #include <filesystem>
@@ -24,10 +24,12 @@ class Text;
 
 class Renderer {
  public:
-  // Draws with `renderer`, which must outlive the Renderer. `target`, when given, is the ARGB8888
-  // surface a software renderer draws into (a headless canvas): frames are then composited
-  // straight into it instead of being copied there by SDL.
-  explicit Renderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
+  // Where a drawn frame goes: to the SDL renderer's output, or (headless) only into an ARGB8888
+  // buffer held here, made again whenever the screen size changes.
+  enum class Output { Sdl, Memory };
+  // Draws with `renderer`, which must outlive the Renderer. With Output::Memory every frame is
+  // composited and `renderer` only makes textures.
+  explicit Renderer(SDL_Renderer* renderer, Output output = Output::Sdl);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -37,9 +39,11 @@ class Renderer {
 
   // Draws the scene when it changed since the last drawn frame (or when forced) and answers
   // whether it drew. The picture covers the scene's screen size from the output's top-left corner
-  // (cut to the output). The caller presents.
+  // (cut to the SDL output; in memory, the buffer is the screen's size). The caller presents. A
+  // buffer that cannot be made is logged and the frame is not kept.
   bool Render(Scene& scene, bool force = false);
-  // The last drawn picture as a PNG; logs and answers false on failure.
+  // The last drawn picture as an RGBA PNG of the drawn size; logs and answers false on failure
+  // (in memory, also when no frame is kept).
   bool SavePng(const std::filesystem::path& file) const;
   // Number of quads the last drawn frame sent.
   size_t quads_drawn() const { return quads_; }
@@ -61,7 +65,10 @@ class Renderer {
   // One textured (or, without a texture, solid) quad: the cell of the picture rectangle `whole`.
   void Quad(const Texture* tex, SDL_Rect src, const Affine& m, Rect whole, SoftCell cell, Color c, const Context& ctx);
   void SdlQuad(SDL_Texture* tex, int texW, int texH, SDL_Rect src, const Affine& m, Rect local, Color c);
+  SDL_Point OutputSize(const Scene& scene) const;
   void Composite(int w, int h);
+  void CompositeInMemory(int w, int h);
+  void DiscardFrame();
   void SetClip(const Context& ctx);
   Vec2 ToScreen(Vec2 world) const { return {half_.x + world.x, half_.y - world.y}; }
 
@@ -75,12 +82,20 @@ class Renderer {
   struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
   };
+  struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+  };
+  using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+  // The last drawn picture, RGBA in memory order; null (SDL's error set) when there is none.
+  SurfacePtr FrameAsRgba() const;
 
   SDL_Renderer* renderer_;
-  SDL_Surface* target_;
-  std::unique_ptr<SoftRaster> raster_;  // set on a software renderer
+  Output output_;
+  std::unique_ptr<SoftRaster> raster_;  // set on a software renderer and in memory
   std::unique_ptr<SDL_Texture, TextureDeleter> frame_;  // the composited picture, handed to SDL
   int frame_w_ = 0, frame_h_ = 0;
+  SurfacePtr memory_frame_;  // in memory: the last drawn frame, or none
+  SDL_Point refused_size_{-1, -1};  // the last buffer size that could not be made (logged once)
   Vec2 half_;
   uint64_t drawn_revision_ = ~0ull;
   Vec2 drawn_size_{-1, -1};

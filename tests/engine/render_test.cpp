@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -124,6 +125,63 @@ TEST_F(RenderTest, IdleFramesAreNotRedrawn) {
   h.app().scene().root().Child(0)->set_local_position({5, 5});
   h.Frames(1);
   EXPECT_EQ(h.app().renderer().frames_drawn(), drawn + 1);
+}
+
+namespace {
+
+// A headless screenshot, loaded back.
+Surface HeadlessShot(Harness& h) {
+  const auto file = h.temp() / "headless.png";
+  if (!h.app().Screenshot(file)) return nullptr;
+  return Surface(IMG_Load(file.string().c_str()));
+}
+
+}  // namespace
+
+// Headless, the frame is the screen: it turns and grows past the start size with every resize, and
+// the picture fills it from the centre to the corners, cleared where nothing is drawn.
+TEST(HeadlessFrameTest, FollowsTheScreenThroughResizes) {
+  Harness h{300, 200};
+  h.app().renderer().clear_color = {0, 0, 1, 1};
+  eng::Node& root = h.app().scene().root();
+  WhiteQuad(root, "Centre", {10, 10});
+  eng::Node* corner = WhiteQuad(root, "TopRight", {10, 10});
+  const SDL_Point sizes[] = {{300, 200}, {200, 500}, {900, 700}, {120, 80}};
+  for (const SDL_Point size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    h.app().Resize(size.x, size.y);
+    EXPECT_EQ(h.app().ScreenSize(), (eng::Vec2{static_cast<float>(size.x), static_cast<float>(size.y)}));
+    corner->set_local_position({size.x / 2.0f - 5, size.y / 2.0f - 5});
+    const Surface s = HeadlessShot(h);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->w, size.x);
+    ASSERT_EQ(s->h, size.y);
+    EXPECT_EQ(PixelOf(s.get(), size.x / 2, size.y / 2).r, 255);
+    EXPECT_EQ(PixelOf(s.get(), size.x - 2, 1).r, 255) << "top right";
+    const Pixel clear = PixelOf(s.get(), 1, size.y - 2);
+    EXPECT_EQ((std::array{clear.r, clear.g, clear.b, clear.a}), (std::array{0, 0, 255, 255})) << "bottom left";
+  }
+}
+
+TEST(HeadlessFrameTest, ResizesAreKeptWithinSaneBounds) {
+  struct Case {
+    SDL_Point asked, kept;
+  };
+  const Case cases[] = {
+      {{20000, 100}, {300, 200}}, {{100, 16385}, {300, 200}},  // refused: the size stays
+      {{0, -4}, {1, 1}},
+      {{16384, 2}, {16384, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.asked.x << "x" << c.asked.y);
+    Harness h{300, 200};
+    h.app().Resize(c.asked.x, c.asked.y);
+    EXPECT_EQ(h.app().ScreenSize(), (eng::Vec2{static_cast<float>(c.kept.x), static_cast<float>(c.kept.y)}));
+    const Surface s = HeadlessShot(h);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, c.kept.x);
+    EXPECT_EQ(s->h, c.kept.y);
+  }
 }
 
 namespace {
