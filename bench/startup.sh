@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Time from process start to the first playable frame of a restored game (median of 20 runs),
-# headless and in a real window on Xvfb, and the peak resident memory of a full scripted game.
+# Time from process start to the first frame of a restored game's table and to its first
+# playable frame (median of 20 runs), headless and in a real window on Xvfb, and the peak
+# resident memory of a full scripted game. In a window the restore animation runs in real time
+# (0.4 s), so the playable figure there includes it.
 set -euo pipefail
 bin=$1
 assets=$2
@@ -10,21 +12,30 @@ trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EX
 # A saved game to restore: deal once and quit.
 "$bin" --headless --assets "$assets" --data-dir "$work/data" --frames 400 >/dev/null 2>&1
 
-first_frame() {
-  "$@" 2>&1 | sed -n 's/.*first playable frame after \([0-9.]*\) ms.*/\1/p' | head -n 1
+# Prints "<dealt table ms> <playable ms>" of one run: the first frame showing the dealt table (its
+# restore animation starting) and the first frame the player can play on (that animation done).
+startup() {
+  "$@" 2>&1 | awk '/first frame of the dealt table after/ {t = $(NF-1)} /first playable frame after/ {p = $(NF-1)}
+                   END {print t, p}'
 }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+report() {
+  local where=$1 runs=$2
+  printf 'first frame of the dealt table, %s: %s ms (median of 20)\n' "$where" "$(cut -d' ' -f1 <"$runs" | median)"
+  printf 'first playable frame, %s: %s ms (median of 20)\n' "$where" "$(cut -d' ' -f2 <"$runs" | median)"
+}
 
-for i in $(seq 20); do first_frame "$bin" --headless --assets "$assets" --data-dir "$work/data" --frames 120; done |
-  median | xargs printf 'first playable frame, headless: %s ms (median of 20)\n'
+for i in $(seq 20); do startup "$bin" --headless --assets "$assets" --data-dir "$work/data" --frames 120; done >"$work/headless"
+report headless "$work/headless"
 
 if command -v Xvfb >/dev/null; then
   Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
   sleep 1
   for i in $(seq 20); do
-    first_frame env DISPLAY=:97 SDL_VIDEODRIVER=x11 "$bin" --assets "$assets" --data-dir "$work/data" --frames 60
-  done | median | xargs printf 'first playable frame, Xvfb window: %s ms (median of 20)\n'
+    startup env DISPLAY=:97 SDL_VIDEODRIVER=x11 "$bin" --assets "$assets" --data-dir "$work/data" --frames 60
+  done >"$work/window"
+  report "Xvfb window" "$work/window"
 fi
 
 script="$work/full.txt"

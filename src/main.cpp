@@ -35,21 +35,32 @@ eng::AppConfig ConfigFor(const LaunchOptions& o) {
 
 const auto kProcessStart = std::chrono::steady_clock::now();
 
-// Logs, once, how long the process took to show a table the player can play on.
-void ReportFirstPlayableFrame(GameScene& scene, bool& reported) {
-  if (reported || !scene.game().CanPlay()) return;
-  reported = true;
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
-  eng::LogInfo("first playable frame after " + std::to_string(ms) + " ms");
-}
+// Logs, once each, how long the process took to draw the dealt table (its deal or restore
+// animation starting) and to show a table the player can play on.
+class StartupReport {
+ public:
+  void AfterFrame(const GameScene& scene) {
+    if (!shown_ && scene.game().Playing()) shown_ = Report("first frame of the dealt table after ");
+    if (!playable_ && scene.game().CanPlay()) playable_ = Report("first playable frame after ");
+  }
+
+ private:
+  static bool Report(const std::string& what) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+    eng::LogInfo(what + std::to_string(ms) + " ms");
+    return true;
+  }
+  bool shown_ = false;
+  bool playable_ = false;
+};
 
 // Plays frames until the player quits, or runs the script and then quits.
 void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
-  bool reported = false;
+  StartupReport report;
   if (o.script.empty()) {
     for (long n = 0; !app.quit_requested() && (!o.frames || n < *o.frames); ++n) {
       app.Frame();
-      ReportFirstPlayableFrame(scene, reported);
+      report.AfterFrame(scene);
     }
     return;
   }
@@ -68,7 +79,7 @@ void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
     runner.Tick(app.clock().delta(), o.headless);
     if (app.quit_requested()) break;
     app.Frame();
-    ReportFirstPlayableFrame(scene, reported);
+    report.AfterFrame(scene);
   }
 }
 

@@ -27,7 +27,23 @@ bool HeadlessSizeAllowed(int width, int height) {
            std::to_string(kMaxHeadlessSide) + " pixels a side");
   return false;
 }
+
+// The window draws through the engine's own compositor onto the window's plain framebuffer:
+// it starts in a few milliseconds where a GL context takes a hundred or more (on a software GL
+// driver), and the window shows exactly what headless runs and screenshots show. A renderer
+// named in SDL_RENDER_DRIVER (say "opengl") is honoured instead; the GPU is the fallback.
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool vsync) {
+  const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  if (SDL_getenv("SDL_RENDER_DRIVER")) {
+    if (SDL_Renderer* named = SDL_CreateRenderer(window, -1, accelerated)) return named;
+  }
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Renderer* software = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return software;
+  LogWarn(std::string("no software renderer for the window (") + SDL_GetError() + "); trying the GPU");
+  return SDL_CreateRenderer(window, -1, accelerated);
 }
+
+}  // namespace
 
 App::App(AppConfig config) : config_(std::move(config)) {
   if (config_.fixed_step > 0) clock_ = Clock::Fixed(config_.fixed_step);
@@ -52,11 +68,7 @@ App::App(AppConfig config) : config_(std::move(config)) {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                config_.width, config_.height, flags);
-    if (window_) {
-      Uint32 rflags = SDL_RENDERER_ACCELERATED | (config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-      sdl_renderer_ = SDL_CreateRenderer(window_, -1, rflags);
-      if (!sdl_renderer_) sdl_renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    if (window_) sdl_renderer_ = CreateWindowRenderer(window_, config_.vsync);
   }
   if (!sdl_renderer_) {
     LogError(std::string("no renderer: ") + SDL_GetError());
