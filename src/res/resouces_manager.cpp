@@ -1,5 +1,7 @@
 #include "res/resouces_manager.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/log.h"
@@ -90,16 +92,29 @@ bool ResoucesManager::RefreshCardDetail() {
   bool changed = false;
   for (size_t style = 0; style < cardFront_.size(); ++style) {
     if (!cardFront_[style] || cardFrontDetail_[style] <= detail) continue;
+    const FaceSet coarser = *cardFront_[style];
+    const int coarserDetail = cardFrontDetail_[style];
     cardFront_[style].reset();
-    Faces(static_cast<int>(style));
+    const FaceSet& finer = Faces(static_cast<int>(style));
+    // Faces that cannot be read again keep the pictures the cards already show.
+    if (std::any_of(finer.begin(), finer.end(), [](const eng::SpritePtr& face) { return !face; })) {
+      cardFront_[style] = coarser;
+      cardFrontDetail_[style] = coarserDetail;
+      continue;
+    }
     changed = true;
   }
   if (builtInCardBacks_ > 0 && cardBackDetail_ > detail) {
+    const int coarserDetail = cardBackDetail_;
     const auto builtIn = LoadBuiltInCardBacks(detail);
-    // A back that did not load again keeps its coarser picture.
-    for (size_t i = 0; i < builtIn.size() && i < static_cast<size_t>(builtInCardBacks_); ++i)
-      if (builtIn[i]) cardBack[i] = builtIn[i];
-    changed = true;
+    // Unless every back loads again, the cards keep the pictures they show (a missing one would
+    // shift the others' indices).
+    if (builtIn.size() == static_cast<size_t>(builtInCardBacks_)) {
+      std::copy(builtIn.begin(), builtIn.end(), cardBack.begin());
+      changed = true;
+    } else {
+      cardBackDetail_ = coarserDetail;
+    }
   }
   return changed;
 }

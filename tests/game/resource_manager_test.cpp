@@ -201,6 +201,33 @@ TEST_F(ResoucesManagerTest, CardPicturesFollowTheCardHeight) {
   EXPECT_FALSE(res.RefreshCardDetail());
 }
 
+// Pictures that can no longer be read when cards grow leave the cards with the ones they show.
+TEST(ResoucesManagerCardDetail, PicturesThatCannotBeReadAgainAreKept) {
+  testing_support::Harness h;
+  testing_support::TempDir temp;
+  fs::create_directories(temp.path() / "Bundle");
+  for (const char* archive : {"cardfront0", "cardback"})
+    fs::copy(testing_support::BuiltAssets() / "Bundle" / archive, temp.path() / "Bundle" / archive, fs::copy_options::recursive);
+  eng::Assets assets(temp.path(), h.app().sdl_renderer());
+  ResoucesManager res(assets);
+  float cardHeight = 240;
+  res.SetCardHeightSource([&] { return cardHeight; });
+  res.LoadCardBacks();
+  const auto face = res.GetCardFront(1, 2, 0);
+  const auto back = res.GetCardBack(3);
+  ASSERT_TRUE(face && back);
+
+  fs::remove(temp.path() / "Bundle" / "cardfront0" / "card0.png");
+  fs::remove(temp.path() / "Bundle" / "cardback" / "cardback2.png");
+  cardHeight = 600;
+  eng::LogCapture log;
+  EXPECT_FALSE(res.RefreshCardDetail());
+  EXPECT_GT(log.Count("cannot load"), 0u);
+  EXPECT_EQ(res.GetCardFront(1, 2, 0), face);
+  EXPECT_EQ(res.GetCardBack(3), back);
+  EXPECT_EQ(res.CardBackCount(), 7);
+}
+
 TEST_F(ResoucesManagerTest, BackgroundPictureFollowsTheLayout) {
   for (const auto& [id, name] : {std::pair{0, "bg2"}, std::pair{1, "bg2"}, std::pair{2, "bg2_landscape"},
                                 std::pair{3, "bg2_landscape"}}) {
