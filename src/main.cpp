@@ -39,8 +39,13 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 // animation starting) and to show a table the player can play on.
 class StartupReport {
  public:
+  // Frames are not paced until the dealt table shows: each start-up step waits a frame.
+  explicit StartupReport(eng::App& app) : app_(app) { app_.SetUnpaced(true); }
   void AfterFrame(const GameScene& scene) {
-    if (!shown_ && scene.game().Playing()) shown_ = Report("first frame of the dealt table after ");
+    if (!shown_ && scene.game().Playing()) {
+      shown_ = Report("first frame of the dealt table after ");
+      app_.SetUnpaced(false);
+    }
     if (!playable_ && scene.game().CanPlay()) playable_ = Report("first playable frame after ");
   }
 
@@ -50,13 +55,14 @@ class StartupReport {
     eng::LogInfo(what + std::to_string(ms) + " ms");
     return true;
   }
+  eng::App& app_;
   bool shown_ = false;
   bool playable_ = false;
 };
 
 // Plays frames until the player quits, or runs the script and then quits.
 void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
-  StartupReport report;
+  StartupReport report(app);
   if (o.script.empty()) {
     for (long n = 0; !app.quit_requested() && (!o.frames || n < *o.frames); ++n) {
       app.Frame();

@@ -236,7 +236,7 @@ void App::Frame() {
 }
 
 void App::LimitFrameRate(uint64_t frameStart) {
-  if (clock_.fixed() && config_.headless) return;
+  if ((clock_.fixed() && config_.headless) || (unpaced_ && !background_)) return;
   const int fps = background_ ? 1 : std::max(config_.target_fps, 1);
   const double budget = 1.0 / fps;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -60,6 +60,9 @@ class App {
   // Frames per second the loop aims at; the loop drops to 1 while in the background.
   void SetTargetFrameRate(int fps) { config_.target_fps = fps; }
   int target_frame_rate() const { return config_.target_fps; }
+  // While on, frames follow each other without waiting for the frame rate (start-up, whose steps
+  // each wait a frame, shows the table sooner); the background still drops to 1 fps.
+  void SetUnpaced(bool on) { unpaced_ = on; }
   void SetFullscreen(bool on);
   bool fullscreen() const;
 
@@ -101,6 +104,7 @@ class App {
   bool ok_ = false;
   bool quit_ = false;
   bool background_ = false;
+  bool unpaced_ = false;
   SDL_Window* window_ = nullptr;
   // Headless: the tiny surface the software renderer is bound to, never shown (the Renderer keeps
   // the frames); it and the renderer live as long as the app, since textures keep the renderer.
