@@ -13,6 +13,7 @@
 
 #include "engine/clock.h"
 #include "engine/math.h"
+#include "engine/surface.h"
 
 namespace eng {
 
@@ -96,10 +97,6 @@ class App {
   void LimitFrameRate(uint64_t frameStart);
   Vec2 PointerPixels(int x, int y) const;
 
-  struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-  };
-
   AppConfig config_;
   bool ok_ = false;
   bool quit_ = false;
@@ -108,7 +105,7 @@ class App {
   SDL_Window* window_ = nullptr;
   // Headless: the tiny surface the software renderer is bound to, never shown (the Renderer keeps
   // the frames); it and the renderer live as long as the app, since textures keep the renderer.
-  std::unique_ptr<SDL_Surface, SurfaceDeleter> renderer_surface_;
+  SurfacePtr renderer_surface_;
   int headless_width_ = 0, headless_height_ = 0;  // the headless screen
   SDL_Renderer* sdl_renderer_ = nullptr;
   Clock clock_;

@@ -19,17 +19,13 @@
 
 #include "engine/handle.h"
 #include "engine/soft_raster.h"
+#include "engine/surface.h"
 #include "engine/texture.h"
 
 namespace eng {
 
 class Assets;
 class Template;
-
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 enum class AssetType { Sprite, Atlas, Template, Audio, Font };
 

@@ -325,7 +325,7 @@ void Renderer::DrawParticles(Node& node, const Context& ctx) {
   }
 }
 
-Renderer::SurfacePtr Renderer::FrameAsRgba() const {
+SurfacePtr Renderer::FrameAsRgba() const {
   if (output_ == Output::Memory) {
     if (!memory_frame_) {
       SDL_SetError("no frame is kept");

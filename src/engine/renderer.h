@@ -14,6 +14,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/soft_raster.h"
+#include "engine/surface.h"
 #include "engine/texture.h"
 
 namespace eng {
@@ -82,10 +83,6 @@ class Renderer {
   struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
   };
-  struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-  };
-  using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
   // The last drawn picture, RGBA in memory order; null (SDL's error set) when there is none.
   SurfacePtr FrameAsRgba() const;
 

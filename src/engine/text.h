@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/node.h"
+#include "engine/surface.h"
 
 namespace eng {
 
@@ -64,8 +65,7 @@ class Text : public Component {
   std::string language_;
   // The picture is a cache: a const reader may find it stale and drop it.
   mutable uint64_t revision_ = 1;
-  struct SurfaceDeleter { void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); } };
-  mutable std::unique_ptr<SDL_Surface, SurfaceDeleter> surface_;
+  mutable SurfacePtr surface_;
   float rendered_width_ = -1;  // the node's width when the picture was made
   int line_count_ = 0;
 };

@@ -2,14 +2,11 @@
 
 #include "engine/log.h"
 #include "engine/soft_raster.h"
+#include "engine/surface.h"
 
 namespace eng {
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using OwnedSurface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 struct TextureDeleter {
   void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -17,11 +14,11 @@ struct TextureDeleter {
 using OwnedTexture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
 // The texture's pixels, drawn unblended into a target texture and read back.
-OwnedSurface ReadBack(SDL_Renderer* renderer, SDL_Texture* texture) {
+SurfacePtr ReadBack(SDL_Renderer* renderer, SDL_Texture* texture) {
   int w = 0, h = 0;
   if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0) return nullptr;
   OwnedTexture target(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
-  OwnedSurface pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+  SurfacePtr pixels(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!target || !pixels) return nullptr;
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
   Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -72,9 +69,9 @@ std::shared_ptr<Texture> Texture::Create(SDL_Renderer* renderer, SDL_Surface& pi
 
 SDL_Texture* Texture::get() const {
   if (texture_ || !soft_ || !renderer_) return texture_;
-  OwnedSurface straight(soft_->Level(0).ToSurface());
+  SurfacePtr straight(soft_->Level(0).ToSurface());
   if (straight && (straight->w != width_ || straight->h != height_)) {
-    OwnedSurface full(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
+    SurfacePtr full(SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888));
     if (full) SDL_SetSurfaceBlendMode(straight.get(), SDL_BLENDMODE_NONE);
     if (!full || SDL_BlitScaled(straight.get(), nullptr, full.get(), nullptr) != 0) return nullptr;
     straight = std::move(full);
@@ -87,7 +84,7 @@ SDL_Texture* Texture::get() const {
 
 SoftMips* Texture::SoftPixels(SDL_Renderer* renderer) const {
   if (soft_ || !texture_ || read_back_failed_) return soft_.get();
-  OwnedSurface pixels = ReadBack(renderer, texture_);
+  SurfacePtr pixels = ReadBack(renderer, texture_);
   SoftImage image = pixels ? SoftImage::FromSurface(*pixels) : SoftImage{};
   if (image.empty()) {
     read_back_failed_ = true;
