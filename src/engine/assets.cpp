@@ -141,7 +141,7 @@ Decoded DecodeForSoftware(const fs::path& file, int detail) {
     return d;
   }
   d.width = image.width(), d.height = image.height();
-  d.level = std::clamp(detail, 0, SoftMips(SoftImage(d.width, d.height)).max_level());
+  d.level = std::clamp(detail, 0, DeepestMipLevel(d.width, d.height));
   d.soft = std::make_unique<SoftImage>(d.level > 0 ? image.Halved(d.level) : std::move(image));
   return d;
 }

@@ -4,7 +4,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +17,6 @@ namespace {
 
 constexpr png_uint_32 kMaxSide = 16384;
 constexpr uint64_t kMaxTexels = 64ull << 20;
-constexpr int kMaxReduction = 12;
 
 // Everything the reading steps share. The steps that may jump back out of libpng keep their
 // state here rather than in locals, which a jump would leave undefined.
@@ -196,7 +194,7 @@ PngPicture ReadPng(const std::filesystem::path& file, int level, std::string& er
   PngPicture out;
   out.width = static_cast<int>(r.width);
   out.height = static_cast<int>(r.height);
-  out.level = std::clamp(level, 0, std::min(kMaxReduction, static_cast<int>(std::bit_width(std::min(r.width, r.height))) - 1));
+  out.level = std::clamp(level, 0, DeepestMipLevel(out.width, out.height));
   if (out.level == 0 || r.interlaced) {
     SoftImage image(out.width, out.height);
     std::vector<png_bytep> rows(r.height);

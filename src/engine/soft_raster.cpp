@@ -497,7 +497,7 @@ SoftMips::SoftMips(SoftImage base) : SoftMips(std::move(base), 0, 0, 0) {}
 SoftMips::SoftMips(SoftImage base, int baseLevel, int width, int height)
     : width_(baseLevel > 0 ? width : base.width()), height_(baseLevel > 0 ? height : base.height()),
       base_level_(std::max(baseLevel, 0)) {
-  for (int w = width_, h = height_; std::min(w, h) >= 2 && max_level_ < 12; w /= 2, h /= 2) ++max_level_;
+  max_level_ = DeepestMipLevel(width_, height_);
   base_level_ = std::min(base_level_, max_level_);
   levels_.push_back(std::make_unique<SoftImage>(std::move(base)));
 }
@@ -506,6 +506,12 @@ const SoftImage& SoftMips::Level(int level) {
   const auto wanted = static_cast<size_t>(std::clamp(level, base_level_, max_level_) - base_level_);
   while (levels_.size() <= wanted) levels_.push_back(std::make_unique<SoftImage>(levels_.back()->Half()));
   return *levels_[wanted];
+}
+
+int DeepestMipLevel(int width, int height) {
+  int level = 0;
+  for (int w = width, h = height; std::min(w, h) >= 2 && level < 12; w /= 2, h /= 2) ++level;
+  return level;
 }
 
 int MipLevelFor(double texels, double pixels) {

@@ -91,6 +91,10 @@ class SoftMips {
   int max_level_ = 0;
 };
 
+// The last mip level a picture of that size has: halving stops below two texels on the short
+// side, and after twelve halvings.
+int DeepestMipLevel(int width, int height);
+
 // The mip level the compositor draws from when `texels` texels of a picture cover `pixels`
 // pixels of the frame (0 when it is drawn at full size or larger).
 int MipLevelFor(double texels, double pixels);
