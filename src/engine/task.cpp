@@ -86,6 +86,7 @@ void TaskRunner::StopAll(const Node* host) {
 void TaskRunner::Update(float dt) {
   if (updating_) return;  // a task cannot run a frame inside a frame
   updating_ = true;
+  delta_ = dt;
   const size_t count = entries_.size();
   for (size_t i = 0; i < count; ++i)
     if (Due(i, dt)) Resume(i);

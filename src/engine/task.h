@@ -116,10 +116,13 @@ class TaskRunner {
   // destroyed hosts are dropped. Tasks started during the pass wait for the next frame.
   void Update(float dt);
   bool Running(TaskId id) const;
+  // The duration of the frame being run (the last Update's `dt`), for tasks that step by it.
+  float delta() const { return delta_; }
   // Number of unfinished tasks.
   size_t size() const;
 
  private:
+  float delta_ = 0;
   struct Entry {
     TaskId id;
     Handle<Node> host;

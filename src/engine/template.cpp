@@ -261,6 +261,10 @@ void Builder::AddText(Node& n, const json& o, const Where& w) {
   if (auto v = ReadBool(o, "bold", w)) text->set_bold(*v);
   if (auto v = ReadBool(o, "wrap", w)) text->set_wrap(*v);
   if (auto v = ReadBool(o, "raycast", w)) text->set_raycast_target(*v);
+  if (auto v = ReadInt(o, "fitMin", w)) {
+    if (*v >= 0) text->set_best_fit_min(*v);
+    else w.Bad("fitMin", "a font size of 0 or above");
+  }
 }
 
 void Builder::AddGroup(Node& n, const json& o, const Where& w) {

@@ -91,7 +91,10 @@ uint64_t Text::revision() const {
 float Text::Width() const { return node().size().x; }
 
 void Text::DropIfWidthChanged() const {
-  if (!wrap_ || !surface_ || Width() == rendered_width_) return;
+  if (!surface_) return;
+  const bool widthMatters = wrap_ || best_fit_min_ > 0;
+  const bool resized = (widthMatters && Width() != rendered_width_) || (best_fit_min_ > 0 && node().size().y != rendered_height_);
+  if (!resized) return;
   surface_.reset();
   ++revision_;
 }
@@ -102,16 +105,46 @@ SDL_Surface* Text::Surface() {
   return surface_.get();
 }
 
+void Text::set_best_fit_min(int min_px) {
+  min_px = std::max(min_px, 0);
+  if (min_px == best_fit_min_) return;
+  best_fit_min_ = min_px;
+  Invalidate();
+}
+
 void Text::Render() {
   line_count_ = 0;
+  rendered_width_ = Width();
+  rendered_height_ = node().size().y;
+  int px = font_size_;
+  SDL_Surface* picture = RenderAt(px);
+  // A fitted text shrinks a tenth at a time: few passes, and only when the text or box changes.
+  while (picture && best_fit_min_ > 0 && px > best_fit_min_ && !Fits(*picture)) {
+    SDL_FreeSurface(picture);
+    px = std::max(best_fit_min_, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.9f)));
+    picture = RenderAt(px);
+  }
+  if (!picture) return;
+  surface_.reset(picture);
+  drawn_font_size_ = px;
+  if (TTF_Font* font = FontLibrary::Current()->Get(language_, px, bold_)) line_count_ = LinesIn(*picture, font);
+}
+
+bool Text::Fits(const SDL_Surface& picture) const {
+  const Vec2 box = node().size();
+  const bool fitsHeight = box.y <= 0 || static_cast<float>(picture.h) <= box.y;
+  if (wrap_) return fitsHeight;
+  return fitsHeight && (box.x <= 0 || static_cast<float>(picture.w) <= box.x);
+}
+
+SDL_Surface* Text::RenderAt(int px) {
   FontLibrary* fonts = FontLibrary::Current();
   if (!fonts) {
     LogOnce(LogLevel::Warn, "text:no-font-library", "text: no font library is running; texts are not drawn");
-    return;
+    return nullptr;
   }
-  TTF_Font* font = fonts->Get(language_, font_size_, bold_);
-  if (!font) return;
-  rendered_width_ = Width();
+  TTF_Font* font = fonts->Get(language_, px, bold_);
+  if (!font) return nullptr;
   // Without wrapping only explicit line breaks start a new line.
   const int wrap_px = wrap_ && rendered_width_ >= 1 ? static_cast<int>(rendered_width_) : 0;
   const SDL_Color color = ToSdlColor(color_);
@@ -123,12 +156,8 @@ void Text::Render() {
     TTF_SetFontWrappedAlign(font, WrappedAlignOf(align_));
     picture = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), color, static_cast<Uint32>(wrap_px));
   }
-  if (!picture) {
-    LogOnce(LogLevel::Warn, "text:render:" + text_, "text: cannot draw \"" + text_ + "\": " + TTF_GetError());
-    return;
-  }
-  surface_.reset(picture);
-  line_count_ = LinesIn(*picture, font);
+  if (!picture) LogOnce(LogLevel::Warn, "text:render:" + text_, "text: cannot draw \"" + text_ + "\": " + TTF_GetError());
+  return picture;
 }
 
 Vec2 Text::PreferredSize() {

@@ -36,6 +36,12 @@ class Text : public Component {
   // Language code ("en", "zh-cn", "ja", ...) used to choose the font; empty means the default.
   const std::string& language() const { return language_; }
   void set_language(std::string code);
+  // Shrinks the font, down to `min_px`, until the text fits the rectangle (its height, and its
+  // width too when not wrapping); 0 draws at the font size whatever the rectangle.
+  int best_fit_min() const { return best_fit_min_; }
+  void set_best_fit_min(int min_px);
+  // The font size the picture was last drawn at: the font size, or less when it was fitted.
+  int drawn_font_size() const { return drawn_font_size_; }
   bool raycast_target() const { return raycast_target_; }
   void set_raycast_target(bool on) { raycast_target_ = on; }
 
@@ -43,7 +49,8 @@ class Text : public Component {
   // demand; null for an empty string or when no font is found. Owned by the component and valid
   // until the next change.
   SDL_Surface* Surface();
-  // Changes whenever Surface() would change, a new width of a wrapping node included.
+  // Changes whenever Surface() would change, a new width of a wrapping node (or a new size of a
+  // fitted one) included.
   uint64_t revision() const;
   // Size in pixels the current text takes when drawn (after wrapping); zero when empty.
   Vec2 PreferredSize();
@@ -55,6 +62,8 @@ class Text : public Component {
   void DropIfWidthChanged() const;
   float Width() const;
   void Render();
+  SDL_Surface* RenderAt(int px);
+  bool Fits(const SDL_Surface& picture) const;
   std::string text_;
   int font_size_ = 32;
   Color color_ = Color::White();
@@ -62,11 +71,14 @@ class Text : public Component {
   bool bold_ = false;
   bool wrap_ = true;
   bool raycast_target_ = false;
+  int best_fit_min_ = 0;
+  int drawn_font_size_ = 0;
   std::string language_;
   // The picture is a cache: a const reader may find it stale and drop it.
   mutable uint64_t revision_ = 1;
   mutable SurfacePtr surface_;
-  float rendered_width_ = -1;  // the node's width when the picture was made
+  float rendered_width_ = -1;  // the node's size when the picture was made
+  float rendered_height_ = -1;
   int line_count_ = 0;
 };
 

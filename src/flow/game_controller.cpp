@@ -248,7 +248,13 @@ void GameController::CheckLayout() {
 void GameController::ChangeLayout() {
   screenSize_ = ScreenNow();
   if (!services_.layout) return;
-  ApplyLayoutChoice(*services_.layout, ChooseLayout(screenSize_, Data().SettingLeftHandMode()));
+  const bool leftHand = Data().SettingLeftHandMode();
+  if (Data().SettingLockOrientation()) {
+    const int orientation = Data().SettingOrientation();
+    ApplyLayoutChoice(*services_.layout, ChooseLockedLayout(screenSize_, leftHand, orientation == 3 || orientation == 4));
+    return;
+  }
+  ApplyLayoutChoice(*services_.layout, ChooseLayout(screenSize_, leftHand));
 }
 
 void GameController::RefreshNotification(bool paused) {

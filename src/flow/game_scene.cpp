@@ -9,11 +9,13 @@
 #include "engine/scene.h"
 #include "flow/card_input.h"
 #include "flow/delay_manager.h"
+#include "flow/game_controller_services.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "flow/managed_language.h"
 #include "layout/adaptive_controller.h"
 #include "layout/adaptive_element.h"
+#include "layout/fit_inside.h"
 #include "layout/layout_profiles.h"
 #include "layout/table_geometry.h"
 #include "platform/system_locale.h"
@@ -23,6 +25,10 @@
 #include "res/ui_sprites.h"
 #include "text/language_manager.h"
 #include "text/language_setup.h"
+#include "platform/app_links.h"
+#include "platform/url_opener.h"
+#include "text/template_texts.h"
+#include "ui/game_panels.h"
 #include "ui/panel_layout_pass.h"
 #include "ui/raycast_target.h"
 #include "ui/ui_bottom_panel.h"
@@ -46,12 +52,30 @@ class GameScene::Adapters final : public CardRaycastTargets,
                                   public PanelLayoutPass,
                                   public UISprites,
                                   public GameAudio,
-                                  public MoveSounds {
+                                  public MoveSounds,
+                                  public ControllerPanels {
  public:
   Adapters(eng::Assets& assets, eng::Audio* audio) : assets_(assets), audio_(audio) { LoadSounds(); }
 
   Game* game = nullptr;
   AdaptiveController* layout = nullptr;
+  GamePanels* panels = nullptr;
+
+  // A template's adaptive elements join the layout controller and take the current layout, as
+  // they would on their own start.
+  void Adopt(eng::Node& root) {
+    if (!layout) return;
+    for (AdaptiveElement* e : AttachAdaptiveElements(root, *layout)) e->ApplyLayout(layout->CurrentLayout(), 0);
+    FitInside::AttachBeneath(root, *layout);
+  }
+  void PrepareConfirm(const std::string& text, std::function<void()> onYes) override {
+    if (panels) panels->PrepareConfirm(text, std::move(onYes));
+  }
+  bool TutorialOnLastPage() const override { return !panels || panels->TutorialOnLastPage(); }
+  bool WinContinue() override { return false; }
+  bool GetCoinClick() override { return false; }
+  void RefreshCoinCount(int) override {}
+  void RefreshMagicCount(int) override {}
 
   void SetCardsRaycastTarget(bool on, const Card* except) override {
     if (!game) return;
@@ -102,6 +126,8 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
     : app_(app), assets_(assets), data_(data), options_(std::move(options)) {
   eng::Node& root = app_.scene().root();
   BuildLayout(root);
+  // The orientation a lock keeps is the one the layout shows.
+  data_.SetScreenOrientationSource([layout = layout_] { return IsLandscapeLayout(layout->CurrentLayout()) ? 3 : 1; });
   resources_ = std::make_unique<ResoucesManager>(assets_, layout_);
   KeepCardPicturesAtCardSize();
   // The largest pictures of the first table decode while the rest of the scene is built.
@@ -120,10 +146,13 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
 }
 
 GameScene::~GameScene() {
+  app_.on_key = nullptr;
+  data_.SetScreenOrientationSource(nullptr);
   // The scene's nodes hold components that observe these objects: take the nodes down first.
   eng::Node& root = app_.scene().root();
   while (root.ChildCount() > 0) root.DestroyChildNow(root.Child(root.ChildCount() - 1));
   input_.reset();
+  panels_.reset();
   ui_.reset();
   game_.reset();
   resources_.reset();
@@ -186,7 +215,14 @@ void GameScene::BuildGame() {
 void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
   uiRoot_ = FullScreenChild(root, "UI");
   eng::Node* uiRoot = uiRoot_;
-  topBar_ = UITopPanel::Create(*uiRoot, panelres, *layout_);
+  const auto barTemplate = [panelres](std::string_view name) {
+    auto pfb = panelres ? panelres->LoadTemplate(name) : nullptr;
+    if (!pfb) eng::LogError("GameScene: the interface archive has no template " + std::string(name));
+    return pfb;
+  };
+  const auto topPfb = barTemplate(UITopPanel::kTemplate);
+  const auto bottomPfb = barTemplate(UIBottomPanel::kTemplate);
+  topBar_ = UITopPanel::Create(*uiRoot, topPfb.get(), *layout_);
   BottomBarHooks hooks;
   hooks.playing = [this] { return game_->Playing(); };
   hooks.canPlay = [this] { return game_->CanPlay(); };
@@ -194,7 +230,7 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
     if (auto* gc = GameController::Instance()) gc->TableUndo();
   };
   hooks.leftHandMode = [this] { return data_.SettingLeftHandMode(); };
-  bottomBar_ = UIBottomPanel::Create(*uiRoot, panelres, *layout_, app_.tweens(), hooks);
+  bottomBar_ = UIBottomPanel::Create(*uiRoot, bottomPfb.get(), *layout_, app_.tweens(), hooks, BindLanguageTexts);
 }
 
 void GameScene::BuildPanels() {
@@ -208,11 +244,69 @@ void GameScene::BuildPanels() {
     auto* gc = GameController::Instance();
     return gc && gc->IsState(GameState::FirstSendCardState);
   };
-  services.initShell = [this](eng::Node&) { topBar_->Init(); };
+  services.initShell = [this](eng::Node& layerBase) {
+    if (topBar_) topBar_->Init();
+    panels_->InitShell(layerBase);
+  };
+  const auto bind = [adapters = adapters_.get()](eng::Node& root) {
+    BindLanguageTexts(root);
+    adapters->Adopt(root);
+  };
+  services.bindTemplate = bind;
   ui_ = std::make_unique<UIManager>(*uiRoot_, app_.tweens(), app_.tasks(), services);
+
+  if (app_.config().headless) {
+    urls_ = std::make_unique<LoggingUrlOpener>();
+  } else {
+    urls_ = std::make_unique<DesktopUrlOpener>();
+  }
+  GamePanelsServices panels;
+  panels.data = &data_;
+  panels.layout = layout_;
+  panels.tweens = &app_.tweens();
+  panels.hooks = MakePanelHooks();
+  panels.links = ReadAppLinks(assets_);
+  panels.floatingWindowPfb = [resources = resources_.get()] { return resources->FloatingWindowPfb(); };
+  panels.bindTemplate = bind;
+  panels_ = std::make_unique<GamePanels>(*ui_, std::move(panels));
+  adapters_->panels = panels_.get();
 
   input_ = std::make_unique<CardInput>(*game_, CardInputServices{});
   input_->Attach();
+}
+
+PanelHooks GameScene::MakePanelHooks() {
+  const auto controller = [] { return GameController::Instance(); };
+  PanelHooks hooks;
+  hooks.newRandomGame = [controller] {
+    if (auto* gc = controller()) gc->NewRandomGame();
+  };
+  hooks.replay = [controller] {
+    if (auto* gc = controller()) gc->Replay();
+  };
+  // The desktop's rotation is the window's shape: the lock and the stored orientation decide
+  // the layout the next time it is chosen, which is now.
+  hooks.changeLayout = [controller] {
+    if (auto* gc = controller()) gc->ChangeLayout();
+  };
+  hooks.lockOrientation = [controller](bool) {
+    if (auto* gc = controller()) gc->ChangeLayout();
+  };
+  hooks.setOrientation = [controller](int) {
+    if (auto* gc = controller()) gc->ChangeLayout();
+  };
+  hooks.changeLeftHandMode = [this] {
+    if (bottomBar_) bottomBar_->ChangeLeftHandMode();
+  };
+  hooks.showUndoAni = [this](bool on) {
+    if (bottomBar_) bottomBar_->ShowUndoAni(on);
+  };
+  hooks.setMasterVolume = [adapters = adapters_.get()](float volume) { adapters->SetMasterVolume(volume); };
+  hooks.openUrl = [urls = urls_.get()](const std::string& url) { return urls->OpenURL(url); };
+  // A desktop cannot tell which phone apps are installed: the floating button follows the
+  // launch counts alone.
+  hooks.isInstallApp = [](const std::string&) { return false; };
+  return hooks;
 }
 
 void GameScene::BuildController(eng::Node& root) {
@@ -226,6 +320,7 @@ void GameScene::BuildController(eng::Node& root) {
   services.language = managedLanguage_.get();
   services.bottomBar = bottomBar_;
   services.audio = adapters_.get();
+  services.panels = adapters_.get();
   services.filesDir = options_.filesDir;
   services.showBackground = [this](int index) { background_->SetBackground(index); };
   services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };

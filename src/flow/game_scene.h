@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/panel_hooks.h"
+
 namespace eng {
 class App;
 class Archive;
@@ -23,6 +25,8 @@ class Node;
 class AdaptiveController;
 class CardInput;
 class DataManager;
+class GamePanels;
+class UrlOpener;
 class Game;
 class GameController;
 class LanguageManager;
@@ -65,6 +69,7 @@ class GameScene {
   void BuildBars(eng::Node& root, eng::Archive* panelres);
   void BuildGame();
   void BuildPanels();
+  PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
 
   eng::App& app_;
@@ -78,6 +83,8 @@ class GameScene {
   std::unique_ptr<Adapters> adapters_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<UIManager> ui_;
+  std::unique_ptr<UrlOpener> urls_;
+  std::unique_ptr<GamePanels> panels_;
   std::unique_ptr<CardInput> input_;
   AdaptiveController* layout_ = nullptr;      // owned by its node
   UIBackgroud* background_ = nullptr;         // owned by its node

@@ -2,18 +2,24 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <map>
 
 #include "core/card.h"
 #include "core/deal_order.h"
 #include "data/data_manager.h"
 #include "engine/app.h"
+#include "engine/canvas_group.h"
 #include "engine/pointer.h"
+#include "engine/scroll_view.h"
+#include "engine/selectable.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "flow/game_scene.h"
 #include "layout/adaptive_controller.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_message.h"
+#include "ui/ui_novice_guide.h"
 
 namespace {
 
@@ -44,6 +50,44 @@ const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
       {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11}};
   return names;
+}
+
+// A widget a press could reach: it reacts, shows, and every group above it takes input.
+bool Pressable(const eng::Node& n) {
+  const auto* widget = n.GetComponent<eng::Selectable>();
+  if (!widget || !widget->interactable() || !n.ActiveInHierarchy()) return false;
+  for (const eng::Node* a = &n; a; a = a->parent())
+    if (const auto* g = a->GetComponent<eng::CanvasGroup>(); g && (!g->interactable() || !g->blocks_raycasts() || g->alpha() <= 0))
+      return false;
+  return true;
+}
+
+eng::Vec2 WorldCentre(const eng::Node& n) {
+  const eng::Rect r = n.LocalRect();
+  return n.LocalToWorld().Apply({r.x + r.w / 2, r.y + r.h / 2});
+}
+
+bool Inside(const eng::Node& n, eng::Vec2 world) {
+  const eng::Vec2 p = n.WorldToLocal(world);
+  const eng::Rect r = n.LocalRect();
+  return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+}
+
+// Its centre is on screen and not clipped away by a scroll view's viewport.
+bool Shown(const eng::Node& n, eng::Vec2 screen) {
+  const eng::Vec2 c = WorldCentre(n);
+  if (std::fabs(c.x) > screen.x / 2 || std::fabs(c.y) > screen.y / 2) return false;
+  for (const eng::Node* a = n.parent(); a; a = a->parent())
+    if (a->GetComponent<eng::RectMask>() && !Inside(*a, c)) return false;
+  return true;
+}
+
+eng::Node* FindPressable(eng::Node& root, const std::string& name, eng::Vec2 screen) {
+  eng::Node* found = nullptr;
+  root.ForEach([&](eng::Node& n) {
+    if (!found && n.name() == name && Pressable(n) && Shown(n, screen)) found = &n;
+  });
+  return found;
 }
 
 }  // namespace
@@ -114,6 +158,21 @@ std::vector<std::string> GameScriptHost::TakeLog() {
   return lines;
 }
 
+std::optional<std::pair<float, float>> GameScriptHost::ButtonCenter(const std::string& name) const {
+  UIManager& ui = scene_.ui();
+  eng::Node* where = nullptr;
+  if (UIPanelBase* top = ui.TopPanel()) {
+    where = &top->node();
+  } else if (eng::Node* layer = ui.LayerPanel()) {
+    where = layer->parent();
+  }
+  const eng::Vec2 screen = app_.ScreenSize();
+  eng::Node* button = where ? FindPressable(*where, name, screen) : nullptr;
+  if (!button) return std::nullopt;
+  const eng::Vec2 centre = WorldCentre(*button);
+  return std::make_pair(centre.x + screen.x / 2, screen.y / 2 - centre.y);
+}
+
 nlohmann::json GameScriptHost::State() const {
   Game& g = scene_.game();
   nlohmann::json columns = nlohmann::json::array(), stock = nlohmann::json::array(), slots = nlohmann::json::array(),
@@ -128,7 +187,22 @@ nlohmann::json GameScriptHost::State() const {
     card.update(ScreenRect(app_, c.node()));
     cards.push_back(card);
   }
-  for (UIPanelType t : scene_.ui().OpenPanels()) panels.push_back(static_cast<int>(t));
+  nlohmann::json stack = nlohmann::json::array();
+  for (UIPanelType t : scene_.ui().OpenPanels()) {
+    panels.push_back(static_cast<int>(t));
+    stack.insert(stack.begin(), static_cast<int>(t));
+  }
+  const DataManager& data = DataManager::Instance();
+  const nlohmann::json settings = {{"difficulty", data.SettingDifficulty()},   {"sound", data.SettingSoundControl()},
+                                   {"lockOrientation", data.SettingLockOrientation()}, {"tapMove", data.SettingTapMove()},
+                                   {"winAni", data.SettingWinAnimation()},   {"autoHint", data.SettingAutoHint()},
+                                   {"leftHand", data.SettingLeftHandMode()}};
+  nlohmann::json message = {{"text", ""}, {"alpha", 0}};
+  if (const auto* strip = dynamic_cast<const UIMessage*>(scene_.ui().uiMessage()))
+    message = {{"text", strip->text()}, {"alpha", strip->alpha()}};
+  nlohmann::json tutorialPage = nullptr;
+  const auto* guide = dynamic_cast<const UINoviceGuide*>(scene_.ui().PanelIfCreated(UIPanelType::noviceguide));
+  if (guide) tutorialPage = guide->Index();
   const GameStateMachine* machine = scene_.controller().gameStateMachine();
   const auto* current = machine ? machine->GetCurrentState() : nullptr;
   return {{"state", current ? static_cast<int>(current->ID()) : -1},
@@ -141,6 +215,10 @@ nlohmann::json GameScriptHost::State() const {
           {"layout", scene_.layout().CurrentLayout()},
           {"difficulty", DataManager::Instance().GameDifficult()},
           {"panels", panels},
+          {"panelStack", stack},
+          {"settings", settings},
+          {"message", message},
+          {"tutorialPage", tutorialPage},
           {"columns", columns},
           {"stock", stock},
           {"slots", slots},

@@ -22,6 +22,7 @@ class GameScriptHost final : public ScriptHost {
   void PointerUp(float x, float y) override;
   std::optional<std::pair<float, float>> CardCenter(int id) const override;
   std::optional<std::pair<float, float>> ColumnDropPoint(int column) const override;
+  std::optional<std::pair<float, float>> ButtonCenter(const std::string& name) const override;
   bool Key(const std::string& name) override;
   void Resize(int width, int height) override;
   void Pause() override;

@@ -126,7 +126,7 @@ void AdaptiveElement::SetWorldRotation(eng::Vec3 euler) {
 std::vector<AdaptiveElement*> AttachAdaptiveElements(eng::Node& root, AdaptiveController& controller) {
   std::vector<eng::Node*> carriers;
   root.ForEach([&](eng::Node& n) {
-    if (n.GetComponent<eng::LayoutRecords>()) carriers.push_back(&n);
+    if (n.GetComponent<eng::LayoutRecords>() && !n.GetComponent<AdaptiveElement>()) carriers.push_back(&n);
   });
   std::vector<AdaptiveElement*> elements;
   elements.reserve(carriers.size());

@@ -53,7 +53,7 @@ class AdaptiveElement : public eng::Component {
 };
 
 // Attaches an element to every node beneath `root` (itself included) that carries layout
-// records, and answers them in tree order.
+// records and has none yet, and answers the new ones in tree order.
 std::vector<AdaptiveElement*> AttachAdaptiveElements(eng::Node& root, AdaptiveController& controller);
 
 // Applies layout `id` with `scale` to every element beneath `root` (itself included).

@@ -18,6 +18,14 @@ LayoutChoice ChooseLayout(eng::Vec2 screen, bool leftHanded) {
   return {2 + hand, 0.0f};
 }
 
+LayoutChoice ChooseLockedLayout(eng::Vec2 screen, bool leftHanded, bool landscape) {
+  const bool screenLandscape = screen.x > screen.y;
+  if (screenLandscape == landscape) return ChooseLayout(screen, leftHanded);
+  const int hand = leftHanded ? 1 : 0;
+  // Fitted inside the window: by its width in landscape, by its height in portrait.
+  return landscape ? LayoutChoice{2 + hand, 0.0f} : LayoutChoice{hand, 1.0f};
+}
+
 void ApplyLayoutChoice(AdaptiveController& controller, const LayoutChoice& choice) {
   if (choice.match) controller.SetCurrentLayout(choice.id, *choice.match);
   else controller.SetCurrentLayout(choice.id);

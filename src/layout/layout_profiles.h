@@ -30,5 +30,9 @@ struct LayoutChoice {
 // (match 0) otherwise; any other screen takes portrait (0, or 1 left-handed).
 LayoutChoice ChooseLayout(eng::Vec2 screen, bool leftHanded);
 
+// The layout while the orientation is locked to landscape (or portrait): as ChooseLayout when
+// the screen has that orientation, else that orientation's layout fitted inside the screen.
+LayoutChoice ChooseLockedLayout(eng::Vec2 screen, bool leftHanded, bool landscape);
+
 // Switches the controller to the choice, calling its listeners.
 void ApplyLayoutChoice(AdaptiveController& controller, const LayoutChoice& choice);

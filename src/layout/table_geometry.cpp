@@ -69,7 +69,16 @@ void Mirror(TableGeometry& g) {
 
 }  // namespace
 
+eng::Vec2 LayoutScreen(int layout, eng::Vec2 screen) {
+  if (screen.x <= 0 || screen.y <= 0) return screen;
+  const bool landscape = IsLandscapeLayout(layout);
+  if (landscape && screen.x <= screen.y) return {screen.x, screen.x * screen.x / screen.y};
+  if (!landscape && screen.x > screen.y) return {screen.y * screen.y / screen.x, screen.y};
+  return screen;
+}
+
 TableGeometry ComputeTableGeometry(int layout, eng::Vec2 screen) {
+  screen = LayoutScreen(layout, screen);
   TableGeometry g = IsLandscapeLayout(layout) ? Landscape(screen) : Portrait(screen);
   if (layout % 2 == 1) Mirror(g);
   return g;

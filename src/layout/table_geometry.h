@@ -24,4 +24,9 @@ inline constexpr float kCardAspect = kCardArtHeight / kCardArtWidth;
 inline constexpr float kTopBandPortrait = 0.05f;
 inline constexpr float kTopBandLandscape = 0.07f;
 
+// A layout whose orientation is not the screen's (the orientation lock on a window of the other
+// shape) is laid out on the largest screen of the swapped proportions that fits, centred.
 TableGeometry ComputeTableGeometry(int layout, eng::Vec2 screen);
+// The screen the layout is laid out on: `screen` itself, or the fitted one of the swapped
+// proportions when the layout's orientation is not the screen's.
+eng::Vec2 LayoutScreen(int layout, eng::Vec2 screen);

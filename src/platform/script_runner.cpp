@@ -116,6 +116,14 @@ int ScriptRunner::Execute(const ScriptCommand& c) {
   if (c.name == "down" || c.name == "move" || c.name == "up" || c.name == "tap" || c.name == "drag")
     return RunPointer(c);
   if (c.name == "tapcard" || c.name == "dragcard") return RunCardGesture(c);
+  if (c.name == "button") {
+    if (a.size() != 1) return Error("button wants an object name"), 0;
+    const auto at = host_.ButtonCenter(a[0]);
+    if (!at) return Error("no button " + a[0] + " can be pressed"), 0;
+    host_.PointerDown(at->first, at->second);
+    host_.PointerUp(at->first, at->second);
+    return 1;
+  }
   if (c.name == "key") {
     if (a.size() != 1 || !host_.Key(a[0])) return Error("unknown key " + (a.empty() ? std::string() : a[0])), 0;
     return 1;

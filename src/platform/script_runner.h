@@ -28,6 +28,9 @@ class ScriptHost {
   virtual std::optional<std::pair<float, float>> CardCenter(int id) const = 0;
   // Where column `column` would take its next card, in screen pixels; none when out of range.
   virtual std::optional<std::pair<float, float>> ColumnDropPoint(int column) const = 0;
+  // Screen-pixel centre of the visible button or switch of that object name that a press would
+  // reach now (on the top panel, or on the bars when no panel is open); none when there is none.
+  virtual std::optional<std::pair<float, float>> ButtonCenter(const std::string& /*name*/) const { return std::nullopt; }
   // Answers false for an unknown key name.
   virtual bool Key(const std::string& name) = 0;
   virtual void Resize(int width, int height) = 0;

@@ -22,53 +22,7 @@ constexpr float kBandPortrait = 0.05f;
 constexpr float kBandLandscape = 0.13f;
 // Below this a button is too small for a finger.
 constexpr float kMinBand = 56;
-constexpr float kIconShare = 0.5f;
-constexpr float kIconRise = 0.16f;
-constexpr float kLabelShare = 0.22f;
-constexpr float kLabelDrop = 0.26f;
 constexpr float kPulseScale = 1.1f;
-
-eng::Node* AddStretched(eng::Node& parent, std::string name) {
-  eng::Node* node = parent.AddChild(std::move(name));
-  node->set_anchors({0, 0}, {1, 1});
-  node->set_size_delta({0, 0});
-  return node;
-}
-
-eng::SpritePtr Picture(eng::Archive* ui, std::string_view ref) { return ui ? ui->Sprite(ref) : nullptr; }
-
-// One button: a transparent hit area the size of its cell, the picture, and the caption.
-void AddButton(eng::Node& row, const BottomBarButton& entry, eng::Archive* ui) {
-  eng::Node* node = row.AddChild(std::string(entry.name));
-  auto* area = node->AddComponent<eng::Image>();
-  area->set_color({1, 1, 1, 0});
-  eng::Node* icon = node->AddChild("Icon");
-  auto* picture = icon->AddComponent<eng::Image>();
-  picture->set_sprite(Picture(ui, entry.icon));
-  picture->set_preserve_aspect(true);
-  picture->set_raycast_target(false);
-  auto* button = node->AddComponent<eng::Button>();
-  button->set_target(picture);
-  node->AddComponent<eng::CanvasGroup>();
-  eng::Node* label = node->AddChild("Label");
-  auto* caption = label->AddComponent<eng::Text>();
-  caption->set_wrap(false);
-  caption->set_color({1, 1, 1, 0.9f});
-  label->AddComponent<LanguageText>(std::string(entry.labelKey));
-}
-
-void SizeButton(eng::Node& button, const BottomBarGeometry& g) {
-  button.set_size({g.cellWidth, g.height});
-  if (eng::Node* icon = button.Find("Icon")) {
-    icon->set_size({g.iconSize, g.iconSize});
-    icon->set_anchored_position(eng::Vec2{0, kIconRise * g.height});
-  }
-  if (eng::Node* label = button.Find("Label")) {
-    label->set_size({g.cellWidth, static_cast<float>(g.labelSize) * 1.4f});
-    label->set_anchored_position(eng::Vec2{0, -kLabelDrop * g.height});
-    if (auto* text = label->GetComponent<eng::Text>()) text->set_font_size(g.labelSize);
-  }
-}
 
 }  // namespace
 
@@ -84,27 +38,28 @@ BottomBarGeometry ComputeBottomBarGeometry(int layout, eng::Vec2 screen) {
     g.width = std::fabs(table.columns[5].x - table.columns[0].x) + table.cardSize.x;
   }
   g.cellWidth = g.width / count;
-  g.iconSize = kIconShare * g.height;
-  g.labelSize = static_cast<int>(std::lround(kLabelShare * g.height));
   return g;
 }
 
-UIBottomPanel* UIBottomPanel::Create(eng::Node& parent, eng::Archive* ui, AdaptiveLayout& layout,
-                                     eng::TweenManager& tweens, BottomBarHooks hooks) {
-  if (!ui) eng::LogError("UIBottomPanel: no interface artwork; the bar and its buttons have no pictures");
-  eng::Node* holder = parent.AddChild("BottomBarHolder");
-  holder->set_anchors({0.5f, 0}, {0.5f, 0});
-  holder->set_pivot({0.5f, 0});
-  eng::Node* bar = AddStretched(*holder, "UIBottomPanel");
-  bar->set_pivot({0.5f, 0});
-  auto* strip = bar->AddComponent<eng::Image>();
-  // The strip catches taps between the buttons, so they do not reach the table beneath.
-  strip->set_sprite(Picture(ui, "UI/bar_bottom"));
-  if (!ui) strip->set_color({0.04f, 0.08f, 0.14f, 0.65f});
-  bar->AddComponent<eng::CanvasGroup>();
-  eng::Node* row = AddStretched(*bar, "Buttons");
-  for (const BottomBarButton& entry : kButtons) AddButton(*row, entry, ui);
-
+UIBottomPanel* UIBottomPanel::Create(eng::Node& parent, const eng::Template* pfb, AdaptiveLayout& layout,
+                                     eng::TweenManager& tweens, BottomBarHooks hooks,
+                                     const std::function<void(eng::Node&)>& bind) {
+  if (!pfb) {
+    eng::LogError("UIBottomPanel: no template " + std::string(kTemplate) + "; there is no bottom bar");
+    return nullptr;
+  }
+  eng::Node* holder = eng::Instantiate(*pfb, parent);
+  eng::Node* bar = holder->Find("UIBottomPanel");
+  eng::Node* row = bar ? bar->Find("Buttons") : nullptr;
+  for (std::string_view name : kButtons)
+    if (!row || !row->Find(name) || !row->Find(name)->GetComponent<eng::Button>()) {
+      eng::LogError("UIBottomPanel: the template " + pfb->file() + " has no button \"" + std::string(name) +
+                    "\" in UIBottomPanel/Buttons; there is no bottom bar");
+      holder->Destroy();
+      return nullptr;
+    }
+  if (bind) bind(*holder);
+  if (!bar->GetComponent<eng::CanvasGroup>()) bar->AddComponent<eng::CanvasGroup>();
   auto* panel = bar->AddComponent<UIBottomPanel>(tweens, std::move(hooks));
   const eng::Handle<UIBottomPanel> self(panel);
   layout.AddLinser(
@@ -131,7 +86,7 @@ void UIBottomPanel::Bind(eng::Node& row) {
     });
   }
   buttomTransforms_.clear();
-  for (const BottomBarButton& entry : kButtons) buttomTransforms_.emplace_back(row.Find(entry.name));
+  for (std::string_view name : kButtons) buttomTransforms_.emplace_back(row.Find(name));
   if (eng::Node* hint = row.Find(hintButton)) cg_hint_ = hint->GetComponent<eng::CanvasGroup>();
   if (eng::Node* undo = row.Find(undoButton)) cg_undo_ = undo->GetComponent<eng::CanvasGroup>();
   top_ = node().size().y;
@@ -230,8 +185,6 @@ void UIBottomPanel::ApplyLayout(int layoutId) {
   holder->set_anchored_position(eng::Vec2{0, 0});
   // The bar slides by its own height, which a new orientation changes.
   top_ = node().size().y;
-  if (eng::Node* row = row_.Get())
-    for (const auto& child : row->children()) SizeButton(*child, geometry_);
   PlaceButtons();
   PlaceAtSlide();
 }
@@ -239,9 +192,14 @@ void UIBottomPanel::ApplyLayout(int layoutId) {
 void UIBottomPanel::PlaceButtons() {
   eng::Node* row = row_.Get();
   if (!row) return;
-  const float middle = (static_cast<float>(row->ChildCount()) - 1) / 2;
-  for (size_t i = 0; i < row->ChildCount(); ++i)
-    row->Child(i)->set_anchored_position(eng::Vec2{(static_cast<float>(i) - middle) * geometry_.cellWidth, 0});
+  const auto count = static_cast<float>(row->ChildCount());
+  for (size_t i = 0; i < row->ChildCount(); ++i) {
+    eng::Node* cell = row->Child(i);
+    const auto at = static_cast<float>(i);
+    cell->set_anchors({at / count, 0}, {(at + 1) / count, 1});
+    cell->set_size_delta({0, 0});
+    cell->set_anchored_position(eng::Vec2{0, 0});
+  }
 }
 
 // --- showing and hiding ---

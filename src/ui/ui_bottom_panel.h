@@ -13,6 +13,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/node.h"
+#include "engine/template.h"
 #include "engine/tween.h"
 #include "layout/adaptive_layout.h"
 #include "ui/bottom_bar.h"
@@ -45,18 +46,9 @@ struct BottomBarGeometry {
   float width = 0;
   float height = 0;
   float cellWidth = 0;
-  float iconSize = 0;
-  int labelSize = 0;
 };
 BottomBarGeometry ComputeBottomBarGeometry(int layout, eng::Vec2 screen);
 
-// One button of the bar in authored order: its object name (the command word), its picture in
-// the interface atlas and the language key of its caption.
-struct BottomBarButton {
-  std::string_view name;
-  std::string_view icon;
-  std::string_view labelKey;
-};
 
 class UIBottomPanel : public eng::Behaviour, public BottomBar {
  public:
@@ -65,29 +57,29 @@ class UIBottomPanel : public eng::Behaviour, public BottomBar {
   static constexpr std::string_view newgameButton = "newgame";
   static constexpr std::string_view hintButton = "hint";
   static constexpr std::string_view undoButton = "undo";
-  // Authored order: the new-game button third, the undo button fifth.
-  static constexpr std::array<BottomBarButton, 5> kButtons = {{
-      {settingButton, "UI/icon_setting", "设置"},
-      {themeButton, "UI/icon_theme", "主题"},
-      {newgameButton, "UI/icon_newgame", "新游戏"},
-      {hintButton, "UI/icon_hint", "提示"},
-      {undoButton, "UI/icon_undo", "撤销"},
-  }};
+  // The buttons' object names in authored order: the new-game button third, the undo button
+  // fifth. Their pictures, captions and look are the template's.
+  static constexpr std::array<std::string_view, 5> kButtons = {settingButton, themeButton, newgameButton, hintButton,
+                                                               undoButton};
+  // The template of the bar in the "panelres" archive.
+  static constexpr std::string_view kTemplate = "UIBottomPanel";
   // Seconds of play before the bar hides itself; seconds of one slide.
   static constexpr float kHideAfter = 5.0f;
   static constexpr float kSlideTime = 0.3f;
   // Group alpha of a greyed button.
   static constexpr float kGreyAlpha = 0.4f;
 
-  // Builds the bar (a holder at the bottom edge, the sliding bar "UIBottomPanel" in it, the row
-  // "Buttons" of the five buttons with picture and caption) as the last child of `parent`, which
-  // spans the screen, with the pictures of `ui` (the "panelres" archive; null: no pictures,
-  // logged). Lays it out for `layout`'s current layout now and on every layout change (priority
-  // 100), applies the left-hand setting, starts the new-game pulse and answers the component.
-  // `tweens` and `layout` must outlive the bar's node (or stay safe to call after it). Build the
-  // bars before the panel manager's layers under the same parent, so that panels draw above them.
-  static UIBottomPanel* Create(eng::Node& parent, eng::Archive* ui, AdaptiveLayout& layout,
-                               eng::TweenManager& tweens, BottomBarHooks hooks);
+  // Builds the bar from its template (a holder at the bottom edge, the sliding bar
+  // "UIBottomPanel" in it, the row "Buttons" of the five buttons) as the last child of `parent`,
+  // which spans the screen; `bind` (may be empty) binds the template's texts. Sizes it to its
+  // band for `layout`'s current layout now and on every layout change (priority 100), applies
+  // the left-hand setting, starts the new-game pulse and answers the component. A missing
+  // template, or one without the five buttons, is logged and builds no bar (null). `tweens` and
+  // `layout` must outlive the bar's node (or stay safe to call after it). Build the bars before
+  // the panel manager's layers under the same parent, so that panels draw above them.
+  static UIBottomPanel* Create(eng::Node& parent, const eng::Template* pfb, AdaptiveLayout& layout,
+                               eng::TweenManager& tweens, BottomBarHooks hooks,
+                               const std::function<void(eng::Node&)>& bind = {});
 
   // The component alone, as Create attaches it; a bar is built through Create.
   UIBottomPanel(eng::TweenManager& tweens, BottomBarHooks hooks);
@@ -140,7 +132,7 @@ class UIBottomPanel : public eng::Behaviour, public BottomBar {
   void StepSlide(float dt);
   void FinishSlide();
   void PlaceAtSlide();
-  // Places the row's children side by side in sibling order.
+  // Gives the row's children the cells of the row in sibling order.
   void PlaceButtons();
   eng::TweenPtr MakePulse(eng::Node* target);
   static void Rewind(eng::Tween& pulse);

@@ -5,6 +5,7 @@
 #include "engine/assets.h"
 #include "engine/canvas_group.h"
 #include "engine/log.h"
+#include "engine/selectable.h"
 #include "engine/template.h"
 #include "flow/delay_manager.h"
 #include "ui/feedback_prompt.h"
@@ -47,7 +48,8 @@ UIManager::UIManager(eng::Node& root, eng::TweenManager& tweens, eng::TaskRunner
       cards_(services.cards ? *services.cards : nullCards_),
       assets_(services.assets),
       inFirstSendCardState_(std::move(services.inFirstSendCardState)),
-      initShell_(std::move(services.initShell)) {
+      initShell_(std::move(services.initShell)),
+      bindTemplate_(std::move(services.bindTemplate)) {
   auto* group = root.GetComponent<eng::CanvasGroup>();
   uiGr_ = group ? group : root.AddComponent<eng::CanvasGroup>();
   layerBase_ = &FindOrAddLayer(root, "LayerBase");
@@ -65,7 +67,23 @@ UIManager::~UIManager() {
 
 UIManager* UIManager::Instance() { return instance; }
 
-void UIManager::SetPanelCreator(UIPanelType type, PanelCreator creator) { creators_[type] = std::move(creator); }
+void UIManager::SetPanelCreator(UIPanelType type, PanelCreator creator, std::vector<std::string> requiredWidgets) {
+  creators_[type] = std::move(creator);
+  requiredWidgets_[type] = std::move(requiredWidgets);
+}
+
+std::optional<std::string> UIManager::MissingWidget(UIPanelType type, eng::Node& root) const {
+  auto it = requiredWidgets_.find(type);
+  if (it == requiredWidgets_.end()) return std::nullopt;
+  for (const std::string& name : it->second) {
+    bool found = false;
+    root.ForEach([&](eng::Node& n) {
+      if (!found && n.name() == name && n.GetComponent<eng::Selectable>()) found = true;
+    });
+    if (!found) return name;
+  }
+  return std::nullopt;
+}
 
 void UIManager::SetMessageCreator(MessageCreator creator) { messageCreator_ = std::move(creator); }
 
@@ -91,6 +109,13 @@ UIPanelBase* UIManager::CreatePanel(UIPanelType type) {
     return nullptr;
   }
   eng::Node* root = eng::Instantiate(*pfb, *layer);
+  if (auto missing = MissingWidget(type, *root)) {
+    eng::LogError("UIManager: the template " + pfb->file() + " of " + PanelLabel(type) + " has no button or switch \"" +
+                  *missing + "\"");
+    root->Destroy();
+    return nullptr;
+  }
+  if (bindTemplate_) bindTemplate_(*root);
   UIPanelBase* panel = AttachPanel(type, *root);
   if (!panel) {
     eng::LogError("UIManager: the code of " + PanelLabel(type) + " made no panel");
@@ -296,6 +321,7 @@ MessageStrip* UIManager::MessageStripFor() {
     return nullptr;
   }
   eng::Node* root = eng::Instantiate(*pfb, *layer);
+  if (bindTemplate_) bindTemplate_(*root);
   uiMessage_ = messageCreator_(*root);
   if (!uiMessage_) {
     eng::LogError("UIManager: the message strip's code made no strip");

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct UIManagerServices {
   std::function<bool()> inFirstSendCardState;
   // What Init starts beside the panels (the bars, the floating window in the base layer).
   std::function<void(eng::Node& layerBase)> initShell;
+  // Runs on every panel and strip built from a template, before its code is attached: binds
+  // its language texts and its adaptive elements.
+  std::function<void(eng::Node& root)> bindTemplate;
 };
 
 class UIManager : public eng::Trackable {
@@ -69,8 +73,10 @@ class UIManager : public eng::Trackable {
   // The manager of the running scene, or none.
   static UIManager* Instance();
 
-  // The panel code for an id. Ids without a creator get UIBlackMask (mask) or UIPlainPanel.
-  void SetPanelCreator(UIPanelType type, PanelCreator creator);
+  // The panel code for an id, and the object names of the buttons and switches it routes on: a
+  // template without one of them is logged and gives no panel. Ids without a creator get
+  // UIBlackMask (mask) or UIPlainPanel.
+  void SetPanelCreator(UIPanelType type, PanelCreator creator, std::vector<std::string> requiredWidgets = {});
   // The code of the message strip; without one, messages only reach the log.
   void SetMessageCreator(MessageCreator creator);
 
@@ -96,6 +102,15 @@ class UIManager : public eng::Trackable {
   UIPanelType GetTop() const;
   // Some panel is open; the clock, the automatic hint and the first deal wait while it holds.
   bool WhetherWindowDisplay() const { return !stack_.empty(); }
+  // The panel of that id if it was built already (never builds it), else none.
+  UIPanelBase* PanelIfCreated(UIPanelType type) const {
+    auto it = dicPanel_.find(type);
+    return it == dicPanel_.end() ? nullptr : it->second.Get();
+  }
+  // The panel the player is looking at, or none.
+  UIPanelBase* TopPanel() const { return Top(); }
+  // The message strip once a message was shown, else none.
+  MessageStrip* uiMessage() const { return messageNode_ ? uiMessage_ : nullptr; }
   // The ids of the open panels, top first.
   std::vector<UIPanelType> OpenPanels() const;
 
@@ -121,8 +136,9 @@ class UIManager : public eng::Trackable {
 
   // The first-start deal with the tutorial is the current game state.
   bool InFirstSendCardState() const;
-  // The tweens panels animate with.
+  // The tweens panels animate with, and the tasks they run.
   eng::TweenManager& tweens() const { return tweens_; }
+  eng::TaskRunner& tasks() const { return tasks_; }
   // The layers; none once the scene has destroyed them.
   eng::Node* LayerBase() const { return layerBase_.Get(); }
   eng::Node* LayerPanel() const { return layerPanel_.Get(); }
@@ -133,6 +149,8 @@ class UIManager : public eng::Trackable {
   UIPanelBase* PanelFor(UIPanelType type);
   UIPanelBase* CreatePanel(UIPanelType type);
   UIPanelBase* AttachPanel(UIPanelType type, eng::Node& root);
+  // The first widget the panel's code routes on that its template lacks; none when all are there.
+  std::optional<std::string> MissingWidget(UIPanelType type, eng::Node& root) const;
   void RunCreationSteps(UIPanelType type, UIPanelBase& panel, eng::Node& root);
   UIPanelBase* Top() const;
   // Plays the banner's entrance on its first child (or itself) and calls WinUI at its end.
@@ -156,10 +174,12 @@ class UIManager : public eng::Trackable {
   eng::Assets* assets_;
   std::function<bool()> inFirstSendCardState_;
   std::function<void(eng::Node&)> initShell_;
+  std::function<void(eng::Node&)> bindTemplate_;
 
   eng::Handle<eng::CanvasGroup> uiGr_;  // the pointer switch of the interface layers
   eng::Handle<eng::Node> layerBase_, layerPanel_, layerWinAni_, layerMessge_;
   std::map<UIPanelType, PanelCreator> creators_;
+  std::map<UIPanelType, std::vector<std::string>> requiredWidgets_;
   MessageCreator messageCreator_;
 
   std::map<UIPanelType, eng::Handle<UIPanelBase>> dicPanel_;

@@ -17,19 +17,8 @@ namespace {
 
 // The table keeps the same strip free; below this a finger could not tell the texts apart.
 constexpr float kMinBand = 56;
-constexpr float kFontShare = 0.42f;
 // In landscape the three texts gather over the columns instead of reaching into the corners.
 constexpr float kLandscapeSpacingShare = 0.5f;
-
-eng::Text* AddText(eng::Node& bar, const char* name) {
-  eng::Node* node = bar.AddChild(name);
-  node->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  auto* text = node->AddComponent<eng::Text>();
-  text->set_wrap(false);
-  text->set_align(eng::TextAlign::Center);
-  text->set_color(eng::Color::White());
-  return text;
-}
 
 }  // namespace
 
@@ -39,27 +28,33 @@ TopBarGeometry ComputeTopBarGeometry(int layout, eng::Vec2 screen) {
   g.width = screen.x;
   g.height = std::max((landscape ? kTopBandLandscape : kTopBandPortrait) * screen.y, kMinBand);
   g.spacing = landscape ? std::min(screen.x / 3, kLandscapeSpacingShare * screen.y) : screen.x / 3;
-  g.fontSize = static_cast<int>(std::lround(kFontShare * g.height));
   return g;
 }
 
-UITopPanel* UITopPanel::Create(eng::Node& parent, eng::Archive* ui, AdaptiveLayout& layout) {
-  eng::Node* bar = parent.AddChild("UITopPanel");
-  bar->set_anchors({0.5f, 1}, {0.5f, 1});
-  bar->set_pivot({0.5f, 1});
-  auto* strip = bar->AddComponent<eng::Image>();
-  // Taps on the strip reach the table beneath, which toggles the bottom bar.
-  strip->set_raycast_target(false);
-  if (ui) {
-    strip->set_sprite(ui->Sprite("UI/bar_top"));
-  } else {
-    eng::LogError("UITopPanel: no interface artwork; the bar has no strip");
-    strip->set_color({0.04f, 0.08f, 0.14f, 0.45f});
+UITopPanel* UITopPanel::Create(eng::Node& parent, const eng::Template* pfb, AdaptiveLayout& layout) {
+  if (!pfb) {
+    eng::LogError("UITopPanel: no template " + std::string(kTemplate) + "; there is no top bar");
+    return nullptr;
+  }
+  eng::Node* bar = eng::Instantiate(*pfb, parent);
+  const auto textOf = [bar](const char* name) -> eng::Text* {
+    eng::Node* n = bar->Find(name);
+    return n ? n->GetComponent<eng::Text>() : nullptr;
+  };
+  eng::Text* score = textOf("Score");
+  eng::Text* time = textOf("Time");
+  eng::Text* moves = textOf("Moves");
+  eng::Node* row = bar->Find("Texts");
+  if (!score || !time || !moves || !row) {
+    eng::LogError("UITopPanel: the template " + pfb->file() + " lacks the row Texts with Score, Time and Moves; there is no top bar");
+    bar->Destroy();
+    return nullptr;
   }
   auto* panel = bar->AddComponent<UITopPanel>();
-  panel->text_score_ = AddText(*bar, "Score");
-  panel->text_time_ = AddText(*bar, "Time");
-  panel->text_move_ = AddText(*bar, "Moves");
+  panel->text_score_ = score;
+  panel->text_time_ = time;
+  panel->text_move_ = moves;
+  panel->row_ = row;
   const eng::Handle<UITopPanel> self(panel);
   layout.AddLinser(
       [self](int id, float) {
@@ -76,14 +71,7 @@ void UITopPanel::ApplyLayout(int layoutId) {
   const TopBarGeometry g = ComputeTopBarGeometry(layoutId, parent->size());
   node().set_size({g.width, g.height});
   node().set_anchored_position(eng::Vec2{0, 0});
-  const eng::Handle<eng::Text> texts[] = {text_score_, text_time_, text_move_};
-  for (int i = 0; i < 3; ++i) {
-    eng::Text* text = texts[i].Get();
-    if (!text) continue;
-    text->set_font_size(g.fontSize);
-    text->node().set_size({g.spacing, g.height});
-    text->node().set_anchored_position(eng::Vec2{(i - 1) * g.spacing, 0});
-  }
+  if (eng::Node* row = row_.Get()) row->set_size({3 * g.spacing, g.height});
 }
 
 void UITopPanel::Init() {

@@ -8,6 +8,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/node.h"
+#include "engine/template.h"
 #include "engine/text.h"
 #include "layout/adaptive_layout.h"
 #include "ui/top_bar.h"
@@ -24,7 +25,6 @@ struct TopBarGeometry {
   float width = 0;
   float height = 0;
   float spacing = 0;
-  int fontSize = 0;
 };
 TopBarGeometry ComputeTopBarGeometry(int layout, eng::Vec2 screen);
 
@@ -38,12 +38,16 @@ class UITopPanel : public eng::Component, public TopBar {
   static constexpr std::string_view key_time = "时间:";
   static constexpr std::string_view key_move = "移动:";
 
-  // Builds the bar, strip and texts ("Score", "Time", "Moves"), as the last child of `parent`,
-  // which spans the screen, with the strip picture of `ui` (the "panelres" archive; null: no
-  // picture, logged). Lays the bar out for `layout`'s current layout now and on every layout
-  // change (priority 100); `layout` must outlive the bar's node or stay safe to call after it.
-  // Build the bars before the panel manager's layers, so that panels draw above them.
-  static UITopPanel* Create(eng::Node& parent, eng::Archive* ui, AdaptiveLayout& layout);
+  // The template of the bar in the "panelres" archive.
+  static constexpr std::string_view kTemplate = "UITopPanel";
+
+  // Builds the bar from its template (the strip, and in its row "Texts" the texts "Score",
+  // "Time" and "Moves") as the last child of `parent`, which spans the screen. Sizes the strip
+  // and the row to their band for `layout`'s current layout now and on every layout change
+  // (priority 100); `layout` must outlive the bar's node or stay safe to call after it. A missing
+  // template, or one without the three texts, is logged and builds no bar (null). Build the bars
+  // before the panel manager's layers, so that panels draw above them.
+  static UITopPanel* Create(eng::Node& parent, const eng::Template* pfb, AdaptiveLayout& layout);
 
   // Once, when the table is ready: takes the language manager's instance, writes the texts now
   // when a language table is loaded, and again whenever one arrives. Until then, and without a
@@ -77,6 +81,7 @@ class UITopPanel : public eng::Component, public TopBar {
   void Write(eng::Text* text, std::string s) const;
 
   eng::Handle<eng::Text> text_score_, text_time_, text_move_;
+  eng::Handle<eng::Node> row_;
   eng::Handle<LanguageManager> lm_;
   bool isShowTimeMove_ = true;
   int time_int_ = -1;  // the whole second last written to the time text

@@ -108,6 +108,8 @@ TEST(Binary, RealWindowOnXvfb) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
   testing_support::TempDir tmp;
   const std::string shot = (tmp.path() / "window.png").string();
+  // A first launch opens the tutorial over the table; this is the second.
+  ASSERT_EQ(RunCommand(Binary() + " --headless --frames 3 --data-dir " + tmp.path().string() + " >/dev/null 2>&1"), 0);
   // The X and GL client libraries keep a few allocations until exit that are not ours to free.
   const std::string cmd = "env ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 " + Binary() +
                           " --size 400x700 --frames 20 --screenshot " + shot + " --data-dir " + tmp.path().string() +

@@ -23,6 +23,7 @@
 #include "text/language_manager.h"
 #include "text/language_setup.h"
 #include "text/my_string.h"
+#include "text/template_texts.h"
 #include "ui/ui_auto_hide.h"
 #include "ui/ui_bottom_panel.h"
 #include "ui/ui_manager.h"
@@ -48,6 +49,13 @@ class SettingsOnly : public PanelSource {
   std::shared_ptr<const eng::Template> MessagePanel() override { return nullptr; }
 };
 
+// The shipped template of a bar, read without a renderer.
+std::shared_ptr<const eng::Template> BarTemplate(std::string_view name) {
+  static eng::Assets assets(testing_support::BuiltAssets(), nullptr);
+  eng::Archive* panelres = assets.Open("panelres");
+  return panelres ? panelres->LoadTemplate(name) : nullptr;
+}
+
 // Both bars on a 540 x 960 screen above a panel manager, in languages whose formats show the
 // arguments plainly.
 class BarScene {
@@ -63,7 +71,7 @@ class BarScene {
     lm = std::make_unique<LanguageManager>(language_testing::TwoLanguages(), files.Reader());
     lm->LoadLanguae();
     eng::Node& root = h.app().scene().root();
-    top = UITopPanel::Create(root, nullptr, layout);
+    top = UITopPanel::Create(root, BarTemplate(UITopPanel::kTemplate).get(), layout);
     BottomBarHooks hooks;
     hooks.playing = [this] { return playing; };
     hooks.canPlay = [this] { return canPlay; };
@@ -72,7 +80,8 @@ class BarScene {
     hooks.undo = [this] { events.push_back("undo"); };
     hooks.leftHandMode = [this] { return leftHand; };
     hooks.showBanner = [this](bool show) { events.push_back(show ? "banner on" : "banner off"); };
-    bottom = UIBottomPanel::Create(root, nullptr, layout, h.app().tweens(), hooks);
+    bottom = UIBottomPanel::Create(root, BarTemplate(UIBottomPanel::kTemplate).get(), layout, h.app().tweens(), hooks,
+                                   BindLanguageTexts);
     // Created after the bars, so that its layers draw above them.
     UIManagerServices services;
     services.panels = &panels;
@@ -115,6 +124,13 @@ class BarScene {
 };
 
 class Bars : public ::testing::Test, public BarScene {};
+
+// A shipped bar's template; the texts it names are its langKey data.
+std::string LabelKey(eng::Node& button) {
+  const eng::Node* label = button.Find("Label");
+  const auto* data = label ? label->GetComponent<eng::NodeData>() : nullptr;
+  return data ? data->String("langKey", "") : "";
+}
 
 TEST_F(Bars, TheTimeTextShowsMinutesAndSecondsWithTwoDigitsAtLeast) {
   const std::map<int, std::string> cases = {
@@ -439,9 +455,22 @@ TEST(ShippedBarTexts, EveryLanguageTranslatesTheBarsWithFittingFormats) {
       EXPECT_NE(text.find("1234"), std::string::npos) << text;
       EXPECT_EQ(text.find('{'), std::string::npos) << text;
     }
-    for (const BottomBarButton& b : UIBottomPanel::kButtons) EXPECT_NE(manager.GetString(b.labelKey), "") << b.labelKey;
+    const auto bar = eng::Instantiate(*BarTemplate(UIBottomPanel::kTemplate));
+    for (std::string_view name : UIBottomPanel::kButtons) {
+      const std::string key = LabelKey(*bar->Find(name));
+      EXPECT_NE(key, "") << name;
+      EXPECT_NE(manager.GetString(key), "") << key;
+    }
     EXPECT_TRUE(log.lines().empty()) << LanguageName(language) << ": " << log.lines().front();
   }
+}
+
+// The node's rectangle in its parent's space.
+eng::Rect InParent(const eng::Node& n) {
+  const eng::Rect r = n.LocalRect();
+  const eng::Affine m = n.LocalAffine();
+  const eng::Vec2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.w, r.y + r.h});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
 // Both bars drawn with the real artwork and texts over a table background, in both orientations
@@ -492,10 +521,11 @@ TEST(BarPictures, EveryTextFitsItsPlaceInBothOrientationsAndLanguages) {
 
     fakes::ManualLayout layout;
     layout.layout = c.layoutId;
-    UITopPanel* top = UITopPanel::Create(root, ui, layout);
+    UITopPanel* top = UITopPanel::Create(root, ui->LoadTemplate(UITopPanel::kTemplate).get(), layout);
     BottomBarHooks hooks;
     hooks.leftHandMode = [&] { return c.layoutId % 2 == 1; };
-    UIBottomPanel* bottom = UIBottomPanel::Create(root, ui, layout, h.app().tweens(), hooks);
+    UIBottomPanel* bottom =
+        UIBottomPanel::Create(root, ui->LoadTemplate(UIBottomPanel::kTemplate).get(), layout, h.app().tweens(), hooks, BindLanguageTexts);
     top->Init();
     top->SetScoreText(1234);
     top->SetTimeText(3599, false);
@@ -510,14 +540,18 @@ TEST(BarPictures, EveryTextFitsItsPlaceInBothOrientationsAndLanguages) {
       EXPECT_LE(t->PreferredSize().y, top->node().size().y) << where << ": " << t->text();
     }
     for (const auto& b : bottom->buttomTransforms()) {
-      auto* label = b->Find("Label")->GetComponent<eng::Text>();
+      eng::Node& labelNode = *b->Find("Label");
+      auto* label = labelNode.GetComponent<eng::Text>();
       ASSERT_FALSE(label->text().empty()) << where << ": " << b->name();
-      EXPECT_LE(label->PreferredSize().x, b->size().x * 0.9f) << where << ": " << label->text();
-      const float labelBottom = b->Find("Label")->anchored_position().y - label->PreferredSize().y / 2;
-      EXPECT_GE(labelBottom, -b->size().y / 2) << where << ": " << label->text();
-      const float iconBottom = b->Find("Icon")->anchored_position().y - b->Find("Icon")->size().y / 2;
-      const float labelTop = b->Find("Label")->anchored_position().y + label->PreferredSize().y / 2;
-      EXPECT_LE(labelTop, iconBottom + 2) << where << ": " << label->text();
+      // Both in the button's space: the label's drawn text sits inside the button, below the icon.
+      const eng::Rect labelBox = InParent(labelNode);
+      const eng::Rect iconBox = InParent(*b->Find("Icon"));
+      const eng::Vec2 drawn = label->PreferredSize();
+      EXPECT_LE(drawn.x, b->size().x * 0.95f) << where << ": " << label->text();
+      EXPECT_LE(drawn.y, labelBox.h + 0.5f) << where << ": " << label->text();
+      EXPECT_GE(labelBox.y, -b->size().y / 2) << where << ": " << label->text();
+      EXPECT_LE(labelBox.y + labelBox.h, iconBox.y + 2) << where << ": " << label->text();
+      EXPECT_GE(label->drawn_font_size(), 10) << where << ": " << label->text();
     }
     if (shots) {
       EXPECT_TRUE(h.app().Screenshot(std::filesystem::path(shots) / c.file));

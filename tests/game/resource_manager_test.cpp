@@ -308,10 +308,11 @@ TEST_F(ResoucesManagerTest, UserBackAddedBeforeTheBuiltInBacksStaysLast) {
 
 TEST_F(ResoucesManagerTest, MissingPanelTemplateIsLoggedAndAnswersNone) {
   eng::LogCapture log;
-  EXPECT_EQ(res.PanelPfb(UIPanelType::settings), nullptr);
-  EXPECT_EQ(res.MessagePanel(), nullptr);
-  EXPECT_TRUE(log.Contains("no template 'settings'"));
-  EXPECT_TRUE(log.Contains("no template 'Message'"));
+  // Panels whose templates the built folder does not ship.
+  EXPECT_EQ(res.PanelPfb(UIPanelType::feedback), nullptr);
+  EXPECT_EQ(res.PanelPfb(UIPanelType::feedback1), nullptr);
+  EXPECT_TRUE(log.Contains("no template 'feedback'"));
+  EXPECT_TRUE(log.Contains("no template 'feedback1'"));
   EXPECT_EQ(res.panelCount(), 0);
 }
 
