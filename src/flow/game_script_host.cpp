@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "core/card.h"
 #include "core/deal_order.h"
@@ -122,8 +123,12 @@ std::optional<std::pair<float, float>> GameScriptHost::ColumnDropPoint(int colum
 
 bool GameScriptHost::Key(const std::string& name) {
   if (name == "back") {
-    app_.input().BackKey();
-    return true;
+    // Through the event queue, as the key itself arrives: the next frame reads it.
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    return SDL_PushEvent(&e) == 1;
   }
   auto it = KeyNames().find(name);
   if (it == KeyNames().end()) return false;
@@ -160,17 +165,44 @@ std::vector<std::string> GameScriptHost::TakeLog() {
 
 std::optional<std::pair<float, float>> GameScriptHost::ButtonCenter(const std::string& name) const {
   UIManager& ui = scene_.ui();
-  eng::Node* where = nullptr;
+  // The top panel, then the backdrop beneath it; with no panel open, the bars and the rest of
+  // the interface.
+  std::vector<eng::Node*> places;
   if (UIPanelBase* top = ui.TopPanel()) {
-    where = &top->node();
+    places.push_back(&top->node());
+    if (UIPanelBase* mask = ui.PanelIfCreated(UIPanelType::mask)) places.push_back(&mask->node());
   } else if (eng::Node* layer = ui.LayerPanel()) {
-    where = layer->parent();
+    places.push_back(layer->parent());
   }
   const eng::Vec2 screen = app_.ScreenSize();
-  eng::Node* button = where ? FindPressable(*where, name, screen) : nullptr;
+  eng::Node* button = nullptr;
+  for (eng::Node* where : places)
+    if (!button) button = FindPressable(*where, name, screen);
   if (!button) return std::nullopt;
-  const eng::Vec2 centre = WorldCentre(*button);
-  return std::make_pair(centre.x + screen.x / 2, screen.y / 2 - centre.y);
+  const auto at = ReachablePoint(*button);
+  if (!at) return std::nullopt;
+  return std::make_pair(at->x + screen.x / 2, screen.y / 2 - at->y);
+}
+
+std::optional<eng::Vec2> GameScriptHost::ReachablePoint(eng::Node& button) const {
+  const auto* widget = button.GetComponent<eng::PointerHandler>();
+  const auto reaches = [&](eng::Vec2 world) {
+    for (const eng::Node* n = app_.input().HitTest(world); n; n = n->parent())
+      if (const auto* handler = n->GetComponent<eng::PointerHandler>()) return handler == widget;
+    return false;
+  };
+  // The centre first; a widget partly covered (a backdrop under a panel) is pressed where it shows.
+  const eng::Rect r = button.LocalRect();
+  const eng::Affine m = button.LocalToWorld();
+  constexpr int kSteps = 8;
+  for (int ring = 0; ring <= kSteps / 2; ++ring)
+    for (int i = kSteps / 2 - ring; i <= kSteps / 2 + ring; ++i)
+      for (int j = kSteps / 2 - ring; j <= kSteps / 2 + ring; ++j) {
+        const float fx = (static_cast<float>(i) + 0.5f) / (kSteps + 1), fy = (static_cast<float>(j) + 0.5f) / (kSteps + 1);
+        const eng::Vec2 world = m.Apply({r.x + r.w * (ring == 0 ? 0.5f : fx), r.y + r.h * (ring == 0 ? 0.5f : fy)});
+        if (reaches(world)) return world;
+      }
+  return std::nullopt;
 }
 
 nlohmann::json GameScriptHost::State() const {

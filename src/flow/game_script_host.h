@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "engine/math.h"
+#include "engine/node.h"
 #include "platform/script_runner.h"
 
 namespace eng {
@@ -34,6 +36,9 @@ class GameScriptHost final : public ScriptHost {
   nlohmann::json State() const override;
 
  private:
+  // A point of the widget where a press reaches it, in scene coordinates; none when it is covered.
+  std::optional<eng::Vec2> ReachablePoint(eng::Node& button) const;
+
   eng::App& app_;
   GameScene& scene_;
   std::unique_ptr<eng::LogCapture> log_ = std::make_unique<eng::LogCapture>();
