@@ -192,7 +192,7 @@ bool Game::DataGame() {
     eng::LogError("saved game refused: a new game is dealt instead");
     return false;
   }
-  ResetGame();
+  ClearGame();
   SetCardsSuit();
   actions_ = std::move(*stored);
   return SetCardsToHeapForData();
@@ -222,9 +222,13 @@ void Game::ResetGame() {
     statistics_.AddGameLost(data_.GameDifficult());
     analytics_.OnLoseEvent();
   }
+  data_.SetIsUndo(false);
+  ClearGame();
+}
+
+void Game::ClearGame() {
   actions_.clear();
   bottomBar_.UndoButtonDisable(true);
-  data_.SetIsUndo(false);
   SetScores(0);
   SetTimesSet(0);
   SetMoves(0);

@@ -131,13 +131,14 @@ class Game : public eng::Trackable {
   void NewRandom();
   // The same deal again, at the difficulty it was played at.
   void Replay();
-  // Rebuilds the interrupted game from the stored deal order and log, without animation. The
-  // stored game is checked in full on a scratch table first: when the deal order or the log is
-  // refused (logged), the live table is left untouched and false is answered, and the caller
-  // deals a new game.
+  // Rebuilds the interrupted game from the stored deal order and log, without animation, keeping
+  // its undo flag (only a new deal clears it). The stored game is checked in full on a scratch
+  // table first: when the deal order or the log is refused (logged), the live table is left
+  // untouched and false is answered, and the caller deals a new game.
   bool DataGame();
-  // Clears the table for a new deal: counts an abandoned game as lost, empties the log and the
-  // counters, empties every pile and parks every card face down above the screen.
+  // Clears the table for a new deal: counts an abandoned game as lost, clears the undo flag,
+  // empties the log and the counters, empties every pile and parks every card face down above
+  // the screen.
   void ResetGame();
   void SetCardsSuit();
   // A fresh random deal order (the engine's random generator, never seeded by the game), or the
@@ -193,6 +194,9 @@ class Game : public eng::Trackable {
  private:
   void BuildNodes(eng::Node& table);
   void BuildEffects(eng::Node& table);
+  // Empties the log and the counters, empties every pile and parks every card face down above
+  // the screen; nothing stored is changed.
+  void ClearGame();
   void ParkCards();
   eng::Vec2 ScreenSize() const;
   // Whether the stored log replays on the stored deal order; logs why not.

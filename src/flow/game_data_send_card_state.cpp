@@ -5,6 +5,7 @@
 #include "flow/delay_manager.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
+#include "play/game_compele_ani_state.h"
 
 void SnapPilesAndSlots(Game& game) {
   for (StandbyHeap& sh : game.SHS())
@@ -29,7 +30,7 @@ void GameDataSendCardState::_OnEnter() {
   SnapPilesAndSlots(*game);
 
   auto lay = visit_.Bind([this] { LayColumns(); });
-  auto play = visit_.Bind([this] { ToPlayState(); });
+  auto play = visit_.Bind([this] { EnterColumnChecks(*this); });
   DelayManager* delays = DelayManager::Instance();
   if (!delays) {
     lay();

@@ -1,6 +1,7 @@
 #pragma once
 // The re-deal of a restored game (state 2): the saved counters come back at once, the cards fly
-// to their places, and play begins a move time later.
+// to their places, and a move time later every column is checked for a complete run (left by a
+// save made while the move or deal that completed it was under way) before play begins.
 #include "flow/game_play_state_base.h"
 #include "play/visit_guard.h"
 

@@ -11,6 +11,8 @@ GameFirstSendCardState::GameFirstSendCardState(GameController& controller)
 void GameFirstSendCardState::_OnEnter() {
   if (!game) return;
   game->SetPlaying(true);
+  // As after any new deal: the order, its empty log and fresh counters are stored together.
+  controller_.SaveGame();
   SnapPilesAndSlots(*game);
   for (GameHeap& gh : game->GHS()) {
     gh.SetUnMoveColor();

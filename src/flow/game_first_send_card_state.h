@@ -1,6 +1,6 @@
 #pragma once
-// The first launch's deal (state 3): every card in place at once under the tutorial panel; play
-// begins in the first frame with no panel open.
+// The first launch's deal (state 3): the new game is saved on entry, every card goes in place at
+// once under the tutorial panel, and play begins in the first frame with no panel open.
 #include "flow/game_play_state_base.h"
 
 class GameController;

@@ -30,6 +30,9 @@ GameInitSendCardState::GameInitSendCardState(GameController& controller, float s
 void GameInitSendCardState::_OnEnter() {
   if (!game) return;
   game->SetPlaying(true);
+  // The new deal order goes to the store with its empty log and fresh counters in one
+  // transaction: a kill during the deal restarts this game, never its order under the old log.
+  controller_.SaveGame();
   for (StandbyHeap& sh : game->SHS()) sh.MoveToHeap(false, nullptr);
   playAudio = false;
   cardIndex = 0;

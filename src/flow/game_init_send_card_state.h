@@ -1,8 +1,8 @@
 #pragma once
-// The animated deal of a new game (state 1): one card leaves for its column at each interval,
-// then the top cards turn up and play begins. The deal waits while an interstitial is on screen;
-// a layout change ends it at once, the table's own layout listener then putting every card in
-// place.
+// The animated deal of a new game (state 1): the new game is saved on entry, then one card
+// leaves for its column at each interval, the top cards turn up and play begins. The deal waits
+// while an interstitial is on screen; a layout change ends it at once, the table's own layout
+// listener then putting every card in place.
 #include <array>
 
 #include "flow/game_play_state_base.h"

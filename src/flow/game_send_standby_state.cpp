@@ -38,18 +38,4 @@ void GameSendStandbyState::FlipTops() {
   delays->DelayCallBack(Card::flipTime, std::move(check), {eng::Handle<eng::Trackable>(&controller_)});
 }
 
-void GameSendStandbyState::CheakGameHeap(int index) {
-  auto* completion = StateMachine() ? StateMachine()->GetState<GameCompeleAniState>(GameState::CompeleAni) : nullptr;
-  if (!completion) {
-    ToPlayState();
-    return;
-  }
-  std::function<void()> next;
-  if (index < TableModel::kColumnCount - 1) {
-    next = [this, index] { CheakGameHeap(index + 1); };
-  } else {
-    next = [this] { ToPlayState(); };
-  }
-  completion->Set(&game->GHS()[index], std::move(next));
-  StateMachine()->ChangeState(GameState::CompeleAni);
-}
+void GameSendStandbyState::CheakGameHeap(int index) { EnterColumnChecks(*this, index); }

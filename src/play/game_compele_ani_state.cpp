@@ -40,18 +40,16 @@ void GameCompeleAniState::_OnEnter() {
   }
   CompleteHeap* ch = game->Table().SlotAt(action->completeIndex());
   const bool filp = action->filp();
-  game->SetScores(game->Scores() + bonus.bonus);
+  game->SetScores(game->Scores() + bonus.bonus + (filp ? kTurnUpScore : 0));
   game->AddAction(std::move(action));
   game->set_steps(0);
 
   ch->MoveToHeap(true, visit_.Bind([this, ch, column, filp, effect = bonus.effectIndex, over] {
     ch->ParticlePlay(effect);
+    column->ResetCardPos({}, true);
     if (filp) {
-      game->SetScores(game->Scores() + kTurnUpScore);
-      column->ResetCardPos({}, true);
       column->FilpTopAni(true);
     } else {
-      column->ResetCardPos({}, true);
       column->SetCanMoveColor();
     }
     DelayManager* delays = DelayManager::Instance();
@@ -70,6 +68,26 @@ void GameCompeleAniState::_OnEnter() {
   }));
 }
 
+void GameCompeleAniState::CheckColumns(int first, std::function<void()> done) {
+  GameStateMachine* machine = StateMachine();
+  if (!game || !machine) {
+    if (done) done();
+    return;
+  }
+  if (first < 0 || first >= TableModel::kColumnCount) {
+    // Every slot full with no run completed here: a game saved while its last run flew to its
+    // slot, now restored. It is won.
+    if (!game->GetCompleteHeap()) {
+      machine->ChangeState(GameState::GameWin);
+    } else if (done) {
+      done();
+    }
+    return;
+  }
+  Set(&game->GHS()[first], [this, first, done] { CheckColumns(first + 1, done); });
+  machine->ChangeState(GameState::CompeleAni);
+}
+
 void EnterCompeleAni(GamePlayStateBase& from, GameHeap& gh) {
   GameStateMachine* machine = from.StateMachine();
   if (!machine) return;
@@ -77,4 +95,14 @@ void EnterCompeleAni(GamePlayStateBase& from, GameHeap& gh) {
   if (!state) return;
   state->Set(&gh, [&from] { from.ToPlayState(); });
   machine->ChangeState(GameState::CompeleAni);
+}
+
+void EnterColumnChecks(GamePlayStateBase& from, int first) {
+  GameStateMachine* machine = from.StateMachine();
+  auto* state = machine ? machine->GetState<GameCompeleAniState>(GameState::CompeleAni) : nullptr;
+  if (!state) {
+    from.ToPlayState();
+    return;
+  }
+  state->CheckColumns(first, [&from] { from.ToPlayState(); });
 }

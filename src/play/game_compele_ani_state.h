@@ -1,7 +1,9 @@
 #pragma once
-// State 6: checks one column for a complete run after a move or a stock deal. A complete run
-// earns its bonus by the moves it took, flies into the first free foundation slot and is
-// recorded; the last slot filled leads to the win, anything else to the caller's continuation.
+// State 6: checks one column for a complete run after a move, a stock deal or a restore. A
+// complete run earns its bonus by the moves it took (and 10 when lifting it turns a card up),
+// is recorded and flies into the first free foundation slot; the last slot filled leads to the
+// win, anything else to the caller's continuation. The record and its points come at entry, so
+// a save while the run flies holds the whole completion.
 #include <functional>
 
 #include "flow/game_play_state_base.h"
@@ -16,6 +18,10 @@ class GameCompeleAniState final : public GamePlayStateBase {
 
   // The column to check and what to do when there is nothing more to do; set before entering.
   void Set(GameHeap* gh, std::function<void()> overCallBack);
+  // Checks columns `first` to 5 in turn, each through this state, then runs `done`; a completion
+  // that fills the last slot, or a table whose slots are all full after the checks, goes to the
+  // win instead.
+  void CheckColumns(int first, std::function<void()> done);
 
   GameHeap* gh = nullptr;
   std::function<void()> callBack;
@@ -32,3 +38,7 @@ class GameCompeleAniState final : public GamePlayStateBase {
 // Hands `gh` to the completion state of the machine `from` is registered with, with the way
 // back to the waiting state as its continuation, and enters it.
 void EnterCompeleAni(GamePlayStateBase& from, GameHeap& gh);
+// Checks every column from `first` on through that completion state, then returns `from` to the
+// waiting state: after a stock deal, and after a restore, whose table may hold a complete run
+// when the game was saved while the move or deal that completed it was still under way.
+void EnterColumnChecks(GamePlayStateBase& from, int first = 0);

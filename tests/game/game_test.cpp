@@ -305,4 +305,27 @@ TEST_F(RestoreTest, AStoredDealOrderIsReadOnlyAfterTheFirstLaunchAndOnlyWhenItIs
   }
 }
 
+TEST_F(RestoreTest, OnlyANewDealClearsTheUndoFlag) {
+  struct Case {
+    const char* what;
+    bool (*deal)(Game&);
+    bool undoAfter;
+  };
+  // A game with an undo stays one across a restart: its win must not count as a win without undo.
+  const Case cases[] = {{"restore", [](Game& g) { return g.DataGame(); }, true},
+                        {"new game", [](Game& g) { g.NewRandom(); return true; }, false},
+                        {"replay", [](Game& g) { g.Replay(); return true; }, false}};
+  for (const auto& c : cases) {
+    LiveTable table;
+    table.data.launchCount = 3;
+    table.data.gameDifficult = 1;
+    table.data.initialBrand = fresh.data.initialBrand;
+    table.data.undoInfo = fresh.data.undoInfo;
+    table.data.isUndo = true;
+    table.game->Init();
+    ASSERT_TRUE(c.deal(*table.game)) << c.what;
+    EXPECT_EQ(table.data.isUndo, c.undoAfter) << c.what;
+  }
+}
+
 }  // namespace
