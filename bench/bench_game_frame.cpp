@@ -2,52 +2,11 @@
 // deal, and one of the table at rest.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
-#include <random>
-
-#include "data/data_dir.h"
-#include "data/data_manager.h"
-#include "engine/app.h"
-#include "engine/assets.h"
-#include "engine/pref_store.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
-#include "flow/game_scene.h"
+#include "game_bench.h"
 
 namespace {
-
-struct GameBench {
-  std::filesystem::path dir;
-  std::unique_ptr<eng::PrefStore> store;
-  std::unique_ptr<eng::App> app;
-  std::unique_ptr<eng::Assets> assets;
-  std::unique_ptr<GameScene> scene;
-
-  GameBench() {
-    dir = std::filesystem::temp_directory_path() / ("marrowfin-bench-" + std::to_string(std::random_device{}()));
-    store = eng::PrefStore::Open(dir / "prefs.db");
-    DataManager::UseStore(store.get());
-    eng::AppConfig c;
-    c.width = 1080;
-    c.height = 1920;
-    c.headless = true;
-    c.fixed_step = 1.0f / 60;
-    app = std::make_unique<eng::App>(c);
-    app->AddFrameEndHook([this] { store->EndFrame(); });
-    assets = std::make_unique<eng::Assets>(*eng::Assets::FindFolder(""), app->sdl_renderer());
-    scene = std::make_unique<GameScene>(*app, *assets, DataManager::Instance(), nullptr, GameSceneOptions{});
-    for (int i = 0; i < 240 && !scene->game().CanPlay(); ++i) app->Frame();
-  }
-  ~GameBench() {
-    scene.reset();
-    assets.reset();
-    app.reset();
-    DataManager::UseStore(nullptr);
-    store.reset();
-    std::filesystem::remove_all(dir);
-  }
-};
 
 void BM_DealFrame(benchmark::State& state) {
   GameBench b;

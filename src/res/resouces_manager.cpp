@@ -286,6 +286,14 @@ void ResoucesManager::OpenPanelResources() {
 std::shared_ptr<const eng::Template> ResoucesManager::LoadTemplate(std::string_view archiveName, std::string_view name,
                                                                    float releaseAfter) {
   eng::Archive* archive = assets_.Open(archiveName);
+  if (archive) {
+    // The template's own pictures (the tutorial's pages) decode side by side, not one by one
+    // while the template resolves them.
+    std::vector<std::string> pictures;
+    for (const eng::AssetInfo& info : archive->assets())
+      if (info.type == eng::AssetType::Sprite) pictures.push_back(info.name);
+    if (pictures.size() > 1) archive->Prefetch(pictures);
+  }
   auto pfb = archive ? archive->LoadTemplate(name) : nullptr;
   if (archive) ScheduleRelease(std::string(archiveName), releaseAfter);
   if (!pfb) eng::LogError(fmt::format("ResoucesManager: no template '{}' in archive '{}'", name, archiveName));

@@ -67,7 +67,9 @@ int CardsOnColumns(const json& state) {
 TEST(GameScript, DealPlayUndoAndRestoreAfterARestart) {
   testing_support::TempDir tmp;
   const auto data = tmp.path() / "data";
-  auto out = RunScript(data, "frames 30\n" + DealCommand(1, 3) + "frames 150\nstate\nkey space\nframes 90\nstate\n" +
+  // The first launch's tutorial is closed with its own button first.
+  auto out = RunScript(data, "frames 60\nbutton CloseButton\nframes 30\n" + DealCommand(1, 3) +
+                                 "frames 150\nstate\nkey space\nframes 90\nstate\n" +
                                  "key z\nframes 90\nstate\nkey space\nframes 90\nstate\nquit\n");
   ASSERT_EQ(out.size(), 4u);
   const json& dealt = out[0];
@@ -92,12 +94,17 @@ TEST(GameScript, DealPlayUndoAndRestoreAfterARestart) {
 
 TEST(GameScript, BadCommandsAreAnsweredAndTheRunGoesOn) {
   testing_support::TempDir tmp;
-  auto out = RunScript(tmp.path() / "data", "frames 60\nbogus\ndeal 1 2 3\ntapcard 99\nstate\nquit\n");
-  ASSERT_EQ(out.size(), 4u);
-  EXPECT_TRUE(out[0].contains("error"));
-  EXPECT_TRUE(out[1].contains("error"));
+  auto out = RunScript(tmp.path() / "data",
+                       "frames 60\nbutton nowhere\nbutton undo\nbutton CloseButton\nframes 30\nbogus\ndeal 1 2 3\n"
+                       "tapcard 99\nstate\nquit\n");
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(out[0]["error"], "no button nowhere can be pressed");
+  EXPECT_EQ(out[1]["error"], "no button undo can be pressed") << "the bar lies under the tutorial";
   EXPECT_TRUE(out[2].contains("error"));
-  EXPECT_EQ(out[3]["state"], 4);
+  EXPECT_TRUE(out[3].contains("error"));
+  EXPECT_TRUE(out[4].contains("error"));
+  EXPECT_EQ(out[5]["state"], 4);
+  EXPECT_TRUE(out[5]["panelStack"].empty());
 }
 
 // SIGKILL at random moments of scripted play: every restart finds the table of the last action
@@ -151,4 +158,53 @@ TEST(GameScript, AKilledGameRestartsAtItsLastCompletedAction) {
     const bool atNext = last + 1 < expected.size() && table == Table(expected[last + 1]);
     EXPECT_TRUE(atLast || atNext) << "round " << round << " killed after " << seen << " states";
   }
+}
+
+// A kill while a new game is being dealt: the restart finds the old game or the new one whole,
+// never the new deal under the old game's log. The script comes through standard input, so the
+// headless game waits for its next line without running a frame, and the kill lands in the deal.
+TEST(GameScript, AKillDuringANewDealRestartsOnOneWholeGame) {
+  testing_support::TempDir tmp;
+  const auto data = tmp.path() / "data";
+  // The old game, left by an earlier run: the next start restores it with no first-start panel.
+  RunScript(data, "frames 30\n" + DealCommand(0, 5) + "frames 150\nquit\n");
+  int toGame[2], fromGame[2];
+  ASSERT_EQ(pipe(toGame), 0);
+  ASSERT_EQ(pipe(fromGame), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(toGame[0], STDIN_FILENO);
+    dup2(fromGame[1], STDOUT_FILENO);
+    for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1]}) close(fd);
+    freopen("/dev/null", "w", stderr);
+    const std::string binary = Binary();
+    execl(binary.c_str(), binary.c_str(), "--headless", "--size", "540x960", "--seed", "11", "--data-dir",
+          data.c_str(), "--script", "-", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(toGame[0]);
+  close(fromGame[1]);
+  const std::string script = "frames 60\nkey space\nframes 90\nstate\n" + DealCommand(0, 9) + "frames 5\nstate\n";
+  ASSERT_EQ(write(toGame[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  FILE* answers = fdopen(fromGame[0], "r");
+  std::vector<json> out;
+  char buf[1 << 16];
+  while (out.size() < 2 && fgets(buf, sizeof buf, answers)) out.push_back(json::parse(buf, nullptr, false));
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  fclose(answers);
+  close(toGame[1]);
+  ASSERT_EQ(out.size(), 2u);
+  const json& oldGame = out[0];
+  const json& dealing = out[1];
+  ASSERT_EQ(oldGame["state"], 4);
+  ASSERT_EQ(oldGame["moves"], 1);
+  ASSERT_EQ(dealing["state"], 1) << "the kill should land in the deal";
+
+  auto restored = RunScript(data, "frames 120\nstate\nquit\n");
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(restored[0]["state"], 4);
+  const json table = Table(restored[0]);
+  EXPECT_TRUE(table == Table(oldGame) || table == Table(dealing))
+      << "the restart holds neither game: " << restored[0].dump();
 }

@@ -90,7 +90,15 @@ TEST_F(ArtAssets, EveryCatalogueArchiveListsItsAssetsWithTheirFiles) {
       {"cardbackrim", {{"cardBackRim", eng::AssetType::Sprite}}},
       {"cardfront0", {{"card0", eng::AssetType::Atlas}}},
       {"cardfront1", {{"card1", eng::AssetType::Atlas}}},
-      {"panelres", {{"UI", eng::AssetType::Atlas}}},
+      {"panelres",
+       {{"UI", eng::AssetType::Atlas}, {"UITopPanel", eng::AssetType::Template}, {"UIBottomPanel", eng::AssetType::Template}}},
+      {"noviceguide",
+       {{"noviceguide", eng::AssetType::Template},
+        {"guide0", eng::AssetType::Sprite},
+        {"guide1", eng::AssetType::Sprite},
+        {"guide2", eng::AssetType::Sprite},
+        {"guide3", eng::AssetType::Sprite},
+        {"guide4", eng::AssetType::Sprite}}},
       {"sound", {{"deal", eng::AssetType::Audio}, {"flip_card", eng::AssetType::Audio}, {"error", eng::AssetType::Audio}}},
   };
   Case backs{"cardback", {}};

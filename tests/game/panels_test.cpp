@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/image.h"
+#include "engine/pref_store.h"
+#include "engine/template.h"
 #include "engine/log.h"
 #include "engine/task.h"
 #include "engine/text.h"
 #include "engine/toggle.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
+#include "fake_services.h"
 #include "game_scene_fixture.h"
 #include "layout/adaptive_controller.h"
 #include "text/language_setup.h"
@@ -377,6 +382,59 @@ TEST(FloatingWindow, APressOpensTheStorePageAndHidesIt) {
   EXPECT_TRUE(s.Data().IsFLClick());
   EXPECT_TRUE(log.Contains("not opening https://")) << "a headless run only logs the address";
   EXPECT_FALSE(s.Press("Button"));
+}
+
+// A damaged panel template: one that is not JSON, or lacks a button its code routes on, is
+// logged with its name and builds no panel; the game goes on and nothing stored changes.
+TEST(DamagedPanelTemplates, AreLoggedAndOpenNothing) {
+  struct Source : PanelSource {
+    std::map<T, std::string> texts;
+    std::shared_ptr<const eng::Template> PanelPfb(T t) override {
+      auto it = texts.find(t);
+      return it == texts.end() ? nullptr : eng::Template::Parse(it->second, std::string(UIPanelTypeName(t)) + ".json");
+    }
+    std::shared_ptr<const eng::Template> MessagePanel() override { return nullptr; }
+  };
+  testing_support::Harness h;
+  auto store = eng::PrefStore::Open(h.temp() / "prefs.db");
+  DataManager data(*store);
+  data.SetSettingDifficulty(1);
+  Source source;
+  source.texts[T::mask] = R"({"name":"BlackMask","anchorMin":[0,0],"anchorMax":[1,1],"image":{},"button":{}})";
+  // The settings without their "rule" button; the statistics cut short.
+  source.texts[T::settings] = R"({"name":"settings","data":{"buttonClick":true,"forChild":true},"children":[
+      {"name":"left","toggle":{}},{"name":"middle","toggle":{}},{"name":"right","toggle":{}},{"name":"sound","toggle":{}},
+      {"name":"lockOrientation","toggle":{}},{"name":"tapMove","toggle":{}},{"name":"winAni","toggle":{}},
+      {"name":"autoHint","toggle":{}},{"name":"leftHand","toggle":{}},{"name":"statistics","button":{}},
+      {"name":"privacyPolicy","button":{}},{"name":"CloseButton","button":{}}]})";
+  source.texts[T::statistics] = R"({"name":"statistics","children":[)";
+  UIManagerServices services;
+  services.panels = &source;
+  UIManager ui(h.app().scene().root(), h.app().tweens(), h.app().tasks(), services);
+  fakes::ManualLayout layout;
+  GamePanelsServices panelServices;
+  panelServices.data = &data;
+  panelServices.layout = &layout;
+  panelServices.tweens = &h.app().tweens();
+  GamePanels panels(ui, panelServices);
+  const struct {
+    T type;
+    const char* logged;
+  } cases[] = {
+      {T::settings, "settings.json of panel \"settings\" (0) has no button or switch \"rule\""},
+      {T::statistics, "statistics.json"},
+      {T::newgame, "no template for panel \"newgame\" (1)"},
+  };
+  for (const auto& c : cases) {
+    eng::LogCapture log;
+    ui.Open(c.type);
+    EXPECT_TRUE(log.Contains(c.logged)) << UIPanelTypeName(c.type);
+    EXPECT_TRUE(log.Contains("not opened")) << UIPanelTypeName(c.type);
+    EXPECT_FALSE(ui.WhetherWindowDisplay()) << UIPanelTypeName(c.type);
+  }
+  h.Frames(2);
+  EXPECT_EQ(data.SettingDifficulty(), 1);
+  EXPECT_TRUE(data.SettingSoundControl());
 }
 
 }  // namespace
