@@ -692,7 +692,9 @@ void SoftRaster::Command::SetTexture(const SoftQuad& q) {
   const double ua = q.src.x - q.cell.s0 * ku, va = q.src.y - q.cell.t0 * kv;
   const double texelsPerPixel = std::max(std::hypot(ku * s.dx, kv * t.dx), std::hypot(ku * s.dy, kv * t.dy));
   const int wanted = MipLevelFor(texelsPerPixel, 1.0);
-  const int level = std::clamp(wanted, 0, q.texture->max_level());
+  // A picture kept only from a coarser level is drawn from that level, scaled up: the texel
+  // coordinates must be that level's too.
+  const int level = std::clamp(wanted, q.texture->base_level(), q.texture->max_level());
   image = &q.texture->Level(level);
   const double k = std::ldexp(1.0, -level);
   u0 = (ua + ku * s.base) * k - 0.5, ux = ku * s.dx * k, uy = ku * s.dy * k;

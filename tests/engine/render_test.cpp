@@ -394,3 +394,27 @@ TEST(SoftRasterTest, ThreadsDoNotChangeThePicture) {
   EXPECT_EQ(draw(4), alone);
   EXPECT_NE(std::count(alone.begin(), alone.end(), 0xFF102030u), static_cast<long>(alone.size())) << "quads were drawn";
 }
+
+// A picture kept only from a coarser level (half size) still draws whole when it is drawn
+// larger than that level: each quarter of the picture lands in its own quarter of the quad.
+TEST(SoftRasterTest, APictureKeptAtACoarserLevelDrawsWholeWhenEnlarged) {
+  constexpr uint32_t kQuarters[2][2] = {{0xFFFF0000u, 0xFF00FF00u}, {0xFF0000FFu, 0xFFFFFFFFu}};
+  eng::SoftImage half(32, 24);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x) half.row(y)[x] = kQuarters[y / 12][x / 16];
+  eng::SoftMips mips(std::move(half), 1, 64, 48);
+  eng::SoftQuad q;
+  q.to_screen = {2, 0, 64, 0, -2, 48};  // the 64 x 48 picture drawn twice its size
+  q.whole = {-32, -24, 64, 48};
+  q.texture = &mips;
+  q.src = {0, 0, 64, 48};
+  q.tint = {1, 1, 1, 1};
+  q.clip = SDL_Rect{0, 0, 1 << 20, 1 << 20};
+  eng::SoftRaster raster(1);
+  std::vector<Uint32> frame(128 * 96);
+  raster.Begin(128, 96, 0xFF000000u);
+  raster.Add(q);
+  raster.Finish(frame.data(), 128 * 4);
+  for (int qy = 0; qy < 2; ++qy)
+    for (int qx = 0; qx < 2; ++qx) EXPECT_EQ(frame[(24 + qy * 48) * 128 + 32 + qx * 64], kQuarters[qy][qx]) << qx << "," << qy;
+}

@@ -3,6 +3,8 @@
 // statistics reset, the floating button and the preview.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "fake_services.h"
 #include "game_scene_fixture.h"
 #include "layout/adaptive_controller.h"
+#include "res/resouces_manager.h"
 #include "text/language_setup.h"
 #include "ui/game_panels.h"
 #include "ui/ui_bottom_panel.h"
@@ -297,8 +300,14 @@ TEST_F(Panels, ThePreviewClosesItselfAfterThreeSeconds) {
   s.StartPlaying();
   auto* preview = s.UI().GetPanel<UIShowResPanel>(T::showres);
   ASSERT_NE(preview, nullptr);
+  ASSERT_NE(ResoucesManager::Instance(), nullptr);
+  preview->SetRes(ResoucesManager::Instance()->GetCardBack(3));
   s.UI().Open(T::showres);
-  s.h.Seconds(2.9f);
+  s.h.Seconds(1);
+  if (const char* shots = std::getenv("MARROWFIN_SHOTS")) {
+    EXPECT_TRUE(s.h.app().Screenshot(std::filesystem::path(shots) / "preview.png"));
+  }
+  s.h.Seconds(1.9f);
   EXPECT_EQ(Stack(s.State()), std::vector<int>{Id(T::showres)});
   s.h.Seconds(0.2f);
   EXPECT_TRUE(Stack(s.State()).empty());
