@@ -4,6 +4,11 @@
 // and every refused command). Commands that take time (frames, wait) keep the runner busy for
 // that many frames; the app keeps running frames meanwhile, so a real window takes real input
 // between commands.
+//
+// Commands: frames N, wait SECONDS, down|move|up|tap X Y, drag X1 Y1 X2 Y2 STEPS, tapcard ID,
+// dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
+// or of the bars with no panel open, can be reached), key n|r|z|space|d|f11|back,
+// resize W H, pause, resume, quit, deal DIFFICULTY ID…, screenshot FILE, log, state.
 #include <condition_variable>
 #include <deque>
 #include <functional>
