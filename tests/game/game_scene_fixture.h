@@ -21,7 +21,8 @@
 
 class GameSceneFixture {
  public:
-  explicit GameSceneFixture(int width = 540, int height = 960) : h(width, height) {
+  explicit GameSceneFixture(int width = 540, int height = 960, std::string language = "en")
+      : h(width, height), language_(std::move(language)) {
     h.app().AddFrameEndHook([this] {
       if (data) data->store->EndFrame();
     });
@@ -71,6 +72,8 @@ class GameSceneFixture {
   std::unique_ptr<GameScriptHost> host;
 
  private:
+  std::string language_;
+
   void Open() {
     std::string error;
     data = OpenDataDir((h.temp() / "data").string(), error);
@@ -78,7 +81,7 @@ class GameSceneFixture {
     assets = std::make_unique<eng::Assets>(testing_support::BuiltAssets(), h.app().sdl_renderer());
     if (!audio.is_open()) audio.Open();
     scene = std::make_unique<GameScene>(h.app(), *assets, DataManager::Instance(), &audio,
-                                        GameSceneOptions{"en", h.temp() / "data" / "files"});
+                                        GameSceneOptions{language_, h.temp() / "data" / "files"});
     host = std::make_unique<GameScriptHost>(h.app(), *scene);
   }
   void Close() {

@@ -313,31 +313,60 @@ TEST_F(Panels, ThePreviewClosesItselfAfterThreeSeconds) {
   EXPECT_TRUE(Stack(s.State()).empty());
 }
 
-// Every shipped template builds in all four layouts with every button its code routes on and
-// every picture it names.
-TEST(ShippedPanels, EveryTemplateBuildsInEveryLayoutWithItsButtonsAndPictures) {
+// Every shipped template builds in all four layouts, in English and in Chinese, with every
+// button its code routes on and every picture it names, and every text fits its box.
+TEST(ShippedPanels, EveryTemplateBuildsInEveryLayoutAndLanguageWithItsButtonsPicturesAndTexts) {
   const std::vector<T> panels = {T::settings, T::statistics, T::newgame, T::hintnewgame, T::confirm,
                                  T::noviceguide, T::showres, T::mask};
-  const std::vector<std::pair<int, int>> screens = {{540, 960}, {960, 540}};
-  for (auto [w, h] : screens) {
-    for (bool leftHand : {false, true}) {
-      GameSceneFixture s(w, h);
-      s.Data().SetSettingLeftHandMode(leftHand);
-      eng::LogCapture log;
-      s.Start();
-      const int layout = s.State()["layout"];
-      EXPECT_EQ(layout, (w > h ? 2 : 0) + (leftHand ? 1 : 0));
-      s.UI().ShowMessage("hello");
-      for (T t : panels) EXPECT_NE(s.UI().GetPanel<UIPanelBase>(t), nullptr) << UIPanelTypeName(t) << " in " << layout;
-      for (const std::string& line : log.lines()) {
-        EXPECT_EQ(line.find("unknown sprite"), std::string::npos) << line;
-        EXPECT_EQ(line.find("has no"), std::string::npos) << line;
-        EXPECT_EQ(line.find("malformed"), std::string::npos) << line;
-        EXPECT_EQ(line.find("is not id:"), std::string::npos) << line;
-        EXPECT_EQ(line.find("not find key"), std::string::npos) << line;
-      }
+  struct Case {
+    int w, h;
+    bool leftHand;
+    const char* language;
+  };
+  const std::vector<Case> cases = {{540, 960, false, "en"}, {540, 960, true, "zh_CN"}, {960, 540, false, "zh_CN"},
+                                   {1920, 1080, true, "en"}};
+  for (const Case& c : cases) {
+    GameSceneFixture s(c.w, c.h, c.language);
+    s.Data().SetSettingLeftHandMode(c.leftHand);
+    eng::LogCapture log;
+    s.Start();
+    const int layout = s.State()["layout"];
+    const std::string where = std::string(c.language) + " in layout " + std::to_string(layout);
+    EXPECT_EQ(layout, (c.w > c.h ? 2 : 0) + (c.leftHand ? 1 : 0));
+    s.UI().ShowMessage("The new difficulty applies from your next new game");
+    for (T t : panels) {
+      UIPanelBase* panel = s.UI().GetPanel<UIPanelBase>(t);
+      ASSERT_NE(panel, nullptr) << UIPanelTypeName(t) << " " << where;
+      // Shown, so that the texts of the orientation's own content are laid out and drawn.
+      panel->node().SetActive(true);
     }
+    s.h.Frames(2);
+    for (const std::string& line : log.lines()) {
+      EXPECT_EQ(line.find("unknown sprite"), std::string::npos) << line;
+      EXPECT_EQ(line.find("has no"), std::string::npos) << line;
+      EXPECT_EQ(line.find("malformed"), std::string::npos) << line;
+      EXPECT_EQ(line.find("is not id:"), std::string::npos) << line;
+      EXPECT_EQ(line.find("not find key"), std::string::npos) << line;
+    }
+    s.UI().LayerPanel()->parent()->ForEach([&](eng::Node& n) {
+      auto* text = n.GetComponent<eng::Text>();
+      if (!text || text->text().empty() || !n.ActiveInHierarchy()) return;
+      const eng::Vec2 drawn = text->PreferredSize();
+      EXPECT_LE(drawn.y, n.size().y + 1) << where << ": " << n.name() << " \"" << text->text() << "\"";
+      if (!text->wrap()) {
+        EXPECT_LE(drawn.x, n.size().x + 1) << where << ": " << n.name() << " \"" << text->text() << "\"";
+      }
+    });
   }
+}
+
+// The privacy policy opens its address from the links file (a headless run logs it).
+TEST_F(Panels, ThePrivacyPolicyOpensItsAddress) {
+  s.StartPlaying();
+  ASSERT_TRUE(s.PressAndSettle("setting"));
+  eng::LogCapture log;
+  ASSERT_TRUE(s.Press("privacyPolicy"));
+  EXPECT_TRUE(log.Contains("not opening https://marrowfin.example.org/privacy"));
 }
 
 // Two messages a second apart: the second shows at full strength for 1.5 s from its own start
