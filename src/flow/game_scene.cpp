@@ -86,9 +86,13 @@ class GameScene::Adapters final : public CardRaycastTargets,
     if (!layout) return;
     AttachAdaptiveElements(root, *layout);
     ApplyLayoutBeneath(root, layout->CurrentLayout(), layout->CurrentScale());
+    FitInside::FitBeneath(root);
   }
   void ApplyOwn(eng::Node& root) override {
-    if (auto* e = root.GetComponent<AdaptiveElement>(); e && layout) e->ApplyLayout(layout->CurrentLayout(), layout->CurrentScale());
+    if (auto* e = root.GetComponent<AdaptiveElement>(); e && layout) {
+      e->ApplyLayout(layout->CurrentLayout(), layout->CurrentScale());
+      if (auto* fit = root.GetComponent<FitInside>()) fit->Fit();
+    }
   }
   eng::SpritePtr UISprite(std::string_view name) const override {
     eng::Archive* ui = assets_.Open("panelres");

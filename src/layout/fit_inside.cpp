@@ -19,6 +19,12 @@ void FitInside::AttachBeneath(eng::Node& root, AdaptiveLayout& layout) {
   });
 }
 
+void FitInside::FitBeneath(eng::Node& root) {
+  root.ForEach([](eng::Node& n) {
+    if (auto* fit = n.GetComponent<FitInside>()) fit->Fit();
+  });
+}
+
 void FitInside::Fit() {
   const eng::Node* parent = node().parent();
   if (!parent) return;

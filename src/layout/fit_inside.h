@@ -15,6 +15,10 @@ class FitInside : public eng::Component {
   // fits each at once and again after every layout change of `layout`.
   static void AttachBeneath(eng::Node& root, AdaptiveLayout& layout);
 
+  // Fits every node beneath `root` (itself included) that has a fit, after something placed
+  // them again outside a layout change.
+  static void FitBeneath(eng::Node& root);
+
   explicit FitInside(float margin) : margin_(margin) {}
   // Scales the node down, keeping its proportions, until it fits its parent.
   void Fit();

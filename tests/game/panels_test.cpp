@@ -3,6 +3,7 @@
 // statistics reset, the floating button and the preview.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -324,7 +325,7 @@ TEST(ShippedPanels, EveryTemplateBuildsInEveryLayoutAndLanguageWithItsButtonsPic
     const char* language;
   };
   const std::vector<Case> cases = {{540, 960, false, "en"}, {540, 960, true, "zh_CN"}, {960, 540, false, "zh_CN"},
-                                   {1920, 1080, true, "en"}};
+                                   {1920, 1080, true, "en"}, {1000, 1000, false, "en"}};
   for (const Case& c : cases) {
     GameSceneFixture s(c.w, c.h, c.language);
     s.Data().SetSettingLeftHandMode(c.leftHand);
@@ -349,6 +350,15 @@ TEST(ShippedPanels, EveryTemplateBuildsInEveryLayoutAndLanguageWithItsButtonsPic
       EXPECT_EQ(line.find("not find key"), std::string::npos) << line;
     }
     s.UI().LayerPanel()->parent()->ForEach([&](eng::Node& n) {
+      if (n.name() == "Body") {
+        // A panel designed for a tall phone still lies wholly on a squarer screen.
+        const eng::Rect r = n.LocalRect();
+        const eng::Affine m = n.LocalToWorld();
+        for (eng::Vec2 corner : {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y + r.h})}) {
+          EXPECT_LE(std::fabs(corner.x), c.w / 2.0f + 1) << where << ": " << n.parent()->name();
+          EXPECT_LE(std::fabs(corner.y), c.h / 2.0f + 1) << where << ": " << n.parent()->name();
+        }
+      }
       auto* text = n.GetComponent<eng::Text>();
       if (!text || text->text().empty() || !n.ActiveInHierarchy()) return;
       const eng::Vec2 drawn = text->PreferredSize();
