@@ -10,6 +10,7 @@
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
+#include "game_bench.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ struct CardScene {
   std::unique_ptr<eng::App> app;
   std::vector<eng::Node*> cards;
   CardScene() {
-    eng::AppConfig c;
-    c.width = 1080;
-    c.height = 1920;
-    c.headless = true;
-    c.fixed_step = 1.0f / 60;
-    app = std::make_unique<eng::App>(c);
+    app = std::make_unique<eng::App>(BenchScreen());
     auto sprite = MakeCardSprite(app->sdl_renderer());
     eng::Node* table = app->scene().root().AddChild("Table");
     table->set_size({1080, 1920});

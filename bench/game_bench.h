@@ -12,6 +12,16 @@
 #include "flow/game.h"
 #include "flow/game_scene.h"
 
+// A headless 1080x1920 screen stepped by exact 1/60 s frames.
+inline eng::AppConfig BenchScreen() {
+  eng::AppConfig c;
+  c.width = 1080;
+  c.height = 1920;
+  c.headless = true;
+  c.fixed_step = 1.0f / 60;
+  return c;
+}
+
 struct GameBench {
   std::filesystem::path dir;
   std::unique_ptr<eng::PrefStore> store;
@@ -24,12 +34,7 @@ struct GameBench {
     store = eng::PrefStore::Open(dir / "prefs.db");
     DataManager::UseStore(store.get());
     DataManager::Instance().SetLaunchCount(1);
-    eng::AppConfig c;
-    c.width = 1080;
-    c.height = 1920;
-    c.headless = true;
-    c.fixed_step = 1.0f / 60;
-    app = std::make_unique<eng::App>(c);
+    app = std::make_unique<eng::App>(BenchScreen());
     app->AddFrameEndHook([this] { store->EndFrame(); });
     assets = std::make_unique<eng::Assets>(*eng::Assets::FindFolder(""), app->sdl_renderer());
     scene = std::make_unique<GameScene>(*app, *assets, DataManager::Instance(), nullptr, GameSceneOptions{});
