@@ -2,7 +2,16 @@
 
 LanguageSetup ShippedLanguageSetup() {
   LanguageSetup setup;
-  setup.languagelist = {MySystemLanguage::English, MySystemLanguage::ChineseSimplified};
+  // Every language the system language can select has its file.
+  using L = MySystemLanguage;
+  setup.languagelist = {
+      L::Afrikaans, L::Arabic, L::Basque, L::Belarusian, L::Bulgarian, L::Catalan, L::Czech, L::Danish,
+      L::Dutch, L::English, L::Estonian, L::Faroese, L::Finnish, L::French, L::German, L::Greek, L::Hebrew,
+      L::Hungarian, L::Icelandic, L::Indonesian, L::Italian, L::Japanese, L::Korean, L::Latvian,
+      L::Lithuanian, L::Norwegian, L::Polish, L::Portuguese, L::Romanian, L::Russian, L::SerboCroatian,
+      L::Slovak, L::Slovenian, L::Spanish, L::Swedish, L::Thai, L::Turkish, L::Ukrainian, L::Vietnamese,
+      L::ChineseSimplified, L::Hindi, L::ChineseHK, L::ChineseTW, L::Croatian, L::Malay,
+  };
   setup.defaultLanguage = MySystemLanguage::English;
   setup.template_.resize(kTextWatchVideoForCoins + 1);
   setup.template_[kTextQuitGame] = "确定要退出游戏吗？";

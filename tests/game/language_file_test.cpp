@@ -12,6 +12,7 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/text.h"
 #include "language_fixture.h"
 #include "support/harness.h"
 #include "text/json_dictionary.h"
@@ -119,6 +120,26 @@ TEST(LanguageFile, ALastLineWithoutLineFeedIsLostWithAWarning) {
   EXPECT_EQ(manager.GetString("再见"), "");
 }
 
+// No widget draws more than Text::kMaxBytes of a text, so a translation longer than that is cut
+// once where it is read (at a whole character) rather than carried about in full.
+TEST(LanguageFile, TextsLongerThanAnyWidgetDrawsAreCutWhenRead) {
+  const std::string longest = std::string(eng::Text::kMaxBytes - 1, 'a') + "\xC3\xA9";
+  FakeLanguageFiles files;
+  files.PutRaw(L::English, language_testing::FileText({{"你好", "Hello"},
+                                                       {"长", longest + std::string(100000, 'b')},
+                                                       {"也长", std::string(eng::Text::kMaxBytes + 1, 'c')},
+                                                       {"刚好", std::string(eng::Text::kMaxBytes, 'd')}}));
+  LanguageManager manager(language_testing::TwoLanguages(), files.Reader());
+  eng::LogCapture log;
+  manager.LoadLanguae();
+  EXPECT_EQ(manager.GetString("你好"), "Hello");
+  EXPECT_EQ(manager.GetString("长"), std::string(eng::Text::kMaxBytes - 1, 'a'));
+  EXPECT_EQ(manager.GetString("也长"), std::string(eng::Text::kMaxBytes, 'c'));
+  EXPECT_EQ(manager.GetString("刚好"), std::string(eng::Text::kMaxBytes, 'd'));
+  EXPECT_EQ(log.Count("bytes long; it is cut to"), 1u);
+  EXPECT_TRUE(log.Contains("2 texts in all are cut"));
+}
+
 namespace {
 
 std::filesystem::path SourceFolder() {
@@ -189,7 +210,11 @@ TEST(ShippedLanguages, EveryFileLoadsCleanAndCoversEveryKeyTheGameUses) {
     const JsonDictionaryResult table = JsonDictionary::ToDictinary(std::string_view(raw).substr(3));
     for (const auto& [key, value] : table.dictionary) {
       fileKeys.insert(key);
-      EXPECT_EQ(HasHanCharacter(value), language == L::ChineseSimplified) << LanguageName(language) << ": " << key;
+      // Chinese is written in Han characters, Japanese may use them, no other language does.
+      const bool chinese = language == L::ChineseSimplified || language == L::ChineseHK || language == L::ChineseTW;
+      if (language != L::Japanese) {
+        EXPECT_EQ(HasHanCharacter(value), chinese) << LanguageName(language) << ": " << key;
+      }
     }
     if (firstKeys) {
       EXPECT_EQ(fileKeys, *firstKeys) << LanguageName(language);
