@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libsqlite3-dev libcurl4-openssl-dev
   librsvg2-dev libcairo2-dev vorbis-tools lame
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev  # the fuzz harnesses; the runtime package (libFuzzer, sanitizers) is only recommended
   fonts-dejavu-core fonts-noto-cjk
   xvfb xauth
 )

@@ -123,14 +123,20 @@ int main(int argc, char** argv) {
   eng::Assets assets(*folder, app.sdl_renderer());
   eng::Audio audio;
   audio.Open();
+  bool screenshotFailed = false;
   {
     GameScene scene(app, assets, DataManager::Instance(), &audio, GameSceneOptions{o.language, data->dir / "files"});
     RunGame(app, scene, o);
-    if (!o.screenshot.empty() && !app.Screenshot(o.screenshot)) return 1;
+    // A screenshot that was not written fails the run, after the game has been put away as usual.
+    screenshotFailed = !o.screenshot.empty() && !app.Screenshot(o.screenshot);
     app.scene().BroadcastQuit();
     data->store->Flush();
   }
   DataManager::UseStore(nullptr);
+  if (screenshotFailed) {
+    std::fprintf(stderr, "marrowfin: the screenshot %s could not be written\n", o.screenshot.c_str());
+    return 1;
+  }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   eng::LogInfo("peak resident memory " + std::to_string(usage.ru_maxrss / 1024) + " MiB");

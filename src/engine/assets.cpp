@@ -1,18 +1,19 @@
 #include "engine/assets.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <system_error>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "engine/picture_file.h"
+#include "engine/picture_limits.h"
 #include "engine/template.h"
 
 namespace eng {
@@ -21,13 +22,34 @@ using nlohmann::json;
 
 namespace {
 
-std::optional<std::string> ReadFile(const fs::path& file) {
+// The largest text files read whole: a manifest or an atlas's rectangles (a hundred thousand
+// entries fit), a template, a language file; each is some thousand times what the game ships.
+constexpr size_t kMaxListBytes = size_t{16} << 20;
+constexpr size_t kMaxTemplateBytes = size_t{4} << 20;
+constexpr size_t kMaxTextFileBytes = size_t{4} << 20;
+
+// A text file read whole, or nothing: it cannot be read, or it holds more than was allowed (read
+// in pieces, so a device or a pipe posing as a file never fills memory).
+struct FileText {
+  std::optional<std::string> text;
+  bool too_large = false;
+};
+
+FileText ReadFile(const fs::path& file, size_t maxBytes) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return out.str();
+  if (!in) return {};
+  std::string text;
+  std::array<char, 1 << 16> piece;
+  while (in.read(piece.data(), piece.size()) || in.gcount() > 0) {
+    if (text.size() + static_cast<size_t>(in.gcount()) > maxBytes) return {std::nullopt, true};
+    text.append(piece.data(), static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) return {};
+  return {std::move(text)};
+}
+
+std::string TooLarge(std::string_view label, size_t maxBytes) {
+  return fmt::format("{} is larger than {} bytes", label, maxBytes);
 }
 
 bool IsPlainName(std::string_view name) {
@@ -43,10 +65,11 @@ std::optional<AssetType> TypeNamed(std::string_view type) {
   return std::nullopt;
 }
 
+// Borders are pixels of a picture, so none is wider than the largest picture.
 bool ReadBorder(const json& value, float (&border)[4]) {
   if (!value.is_array() || value.size() != 4) return false;
   for (const auto& v : value)
-    if (!v.is_number() || v.get<float>() < 0) return false;
+    if (!v.is_number() || !(v.get<double>() >= 0 && v.get<double>() <= kMaxPictureSide)) return false;
   for (size_t i = 0; i < 4; ++i) border[i] = value[i].get<float>();
   return true;
 }
@@ -84,7 +107,8 @@ std::optional<AssetInfo> ReadEntry(const json& e, size_t index, const fs::path& 
   if (!readPath("file", info.file)) return std::nullopt;
   if (info.type == AssetType::Atlas && !readPath("rects", info.rects)) return std::nullopt;
   if (e.contains("border") && !ReadBorder(e["border"], info.border))
-    LogError(fmt::format("Assets: {}: {} has a malformed \"border\" (four pixel counts wanted); none used", where, what));
+    LogError(fmt::format("Assets: {}: {} has a malformed \"border\" (four pixel counts of 0 to {} wanted); none used",
+                         where, what, kMaxPictureSide));
   return info;
 }
 
@@ -113,20 +137,18 @@ struct DecodeRequest {
 
 Decoded DecodeSurface(const fs::path& file) {
   Decoded d;
-  d.pixels.reset(IMG_Load(file.string().c_str()));
-  if (!d.pixels) {
-    d.error = IMG_GetError();
-    return d;
-  }
-  d.width = d.pixels->w, d.height = d.pixels->h;
+  d.pixels = DecodePictureFile(file, d.error);
+  if (d.pixels) d.width = d.pixels->w, d.height = d.pixels->h;
   return d;
 }
 
-// PNG files are read straight into drawing pixels; other formats go through a decoded surface
-// that is dropped as soon as it is converted.
+// PNG files are read straight into drawing pixels; JPEG files go through a decoded surface that
+// is dropped as soon as it is converted.
 Decoded DecodeForSoftware(const fs::path& file, int detail) {
   Decoded d;
-  if (IsPngFile(file)) {
+  const auto header = CheckPictureFile(file, d.error);
+  if (!header) return d;
+  if (header->format == PictureFormat::Png) {
     PngPicture png = ReadPng(file, detail, d.error);
     if (png.image.empty()) return d;
     d.width = png.width, d.height = png.height, d.level = png.level;
@@ -189,12 +211,13 @@ bool IsContainedRelativePath(const fs::path& path) {
 // --- Archive ---
 
 Archive::Archive(Assets& owner, std::string name, fs::path folder, std::vector<AssetInfo> assets)
-    : owner_(owner), name_(std::move(name)), folder_(std::move(folder)), assets_(std::move(assets)) {}
+    : owner_(owner), name_(std::move(name)), folder_(std::move(folder)), assets_(std::move(assets)) {
+  for (const AssetInfo& a : assets_) first_named_.emplace(a.name, &a);
+}
 
 const AssetInfo* Archive::Info(std::string_view name) const {
-  for (const auto& a : assets_)
-    if (a.name == name) return &a;
-  return nullptr;
+  const auto it = first_named_.find(name);
+  return it == first_named_.end() ? nullptr : it->second;
 }
 
 std::string Archive::Label(const fs::path& file) const {
@@ -259,13 +282,14 @@ const std::vector<SpritePtr>* Archive::Atlas(const AssetInfo& info, int detail) 
   // An atlas that fails stays empty and counts as held, so it is reported once.
   kept_level_[&info] = 0;
   const std::string rectsLabel = Label(info.rects);
-  const auto text = ReadFile(info.rects);
-  if (!text) {
-    LogError(fmt::format("Assets: atlas '{}': cannot read {}", info.name, rectsLabel));
+  const FileText read = ReadFile(info.rects, kMaxListBytes);
+  if (!read.text) {
+    LogError(fmt::format("Assets: atlas '{}': {}", info.name,
+                         read.too_large ? TooLarge(rectsLabel, kMaxListBytes) : "cannot read " + rectsLabel));
     prefetched_.erase(&info);
     return &cells;
   }
-  const json rects = json::parse(*text, nullptr, false);
+  const json rects = json::parse(*read.text, nullptr, false);
   if (rects.is_discarded() || !rects.is_object() || !rects.contains("sprites") || !rects["sprites"].is_array()) {
     LogError(fmt::format("Assets: atlas '{}': malformed {} (an object with a \"sprites\" list wanted)", info.name, rectsLabel));
     prefetched_.erase(&info);
@@ -381,12 +405,13 @@ std::shared_ptr<const Template> Archive::LoadTemplate(std::string_view name) {
     return nullptr;
   }
   const std::string label = Label(info->file);
-  const auto text = ReadFile(info->file);
-  if (!text) {
-    LogError(fmt::format("Assets: cannot read template '{}' from {}", info->name, label));
+  const FileText read = ReadFile(info->file, kMaxTemplateBytes);
+  if (!read.text) {
+    LogError(read.too_large ? fmt::format("Template {}: refused: {}", label, TooLarge("the file", kMaxTemplateBytes))
+                            : fmt::format("Assets: cannot read template '{}' from {}", info->name, label));
     return nullptr;
   }
-  auto t = Template::Parse(*text, label, [this](std::string_view ref) { return owner_.FindSprite(ref, this); });
+  auto t = Template::Parse(*read.text, label, [this](std::string_view ref) { return owner_.FindSprite(ref, this); });
   if (t) templates_.emplace(info->name, t);
   return t;
 }
@@ -462,9 +487,10 @@ std::optional<std::string> Assets::ReadText(std::string_view relativePath) const
     LogError(fmt::format("Assets: refused to read \"{}\": not a path inside the asset folder", relativePath));
     return std::nullopt;
   }
-  auto text = ReadFile(folder_ / rel);
-  if (!text) LogError(fmt::format("Assets: cannot read {}", rel.generic_string()));
-  return text;
+  FileText read = ReadFile(folder_ / rel, kMaxTextFileBytes);
+  if (read.too_large) LogError("Assets: refused to read " + TooLarge(rel.generic_string(), kMaxTextFileBytes));
+  else if (!read.text) LogError(fmt::format("Assets: cannot read {}", rel.generic_string()));
+  return std::move(read.text);
 }
 
 std::optional<std::vector<AssetInfo>> Assets::ReadManifest(const std::string& archive, const fs::path& folder,
@@ -474,21 +500,25 @@ std::optional<std::vector<AssetInfo>> Assets::ReadManifest(const std::string& ar
     if (report) LogError(why);
     return std::nullopt;
   };
-  const auto text = ReadFile(folder / "manifest.json");
-  if (!text) return refuse(fmt::format("Assets: archive '{}' not found: cannot read {}", archive, label));
-  const json manifest = json::parse(*text, nullptr, false);
+  const FileText read = ReadFile(folder / "manifest.json", kMaxListBytes);
+  if (read.too_large) return refuse(fmt::format("Assets: malformed manifest {}", TooLarge(label, kMaxListBytes)));
+  if (!read.text) return refuse(fmt::format("Assets: archive '{}' not found: cannot read {}", archive, label));
+  const json manifest = json::parse(*read.text, nullptr, false);
   if (manifest.is_discarded()) return refuse(fmt::format("Assets: malformed manifest {}: not valid JSON", label));
   if (!manifest.is_object() || !manifest.contains("assets") || !manifest["assets"].is_array())
     return refuse(fmt::format("Assets: malformed manifest {}: an object with an \"assets\" list wanted", label));
   std::vector<AssetInfo> assets;
   size_t index = 0;
+  std::unordered_set<std::string> names;
+  size_t repeated = 0;
   for (const auto& e : manifest["assets"]) {
     auto info = ReadEntry(e, index++, folder, label);
     if (!info) continue;
-    for (const auto& seen : assets)
-      if (seen.name == info->name) LogWarn(fmt::format("Assets: {}: name '{}' listed twice; lookups find the first", label, info->name));
+    if (!names.insert(info->name).second && repeated++ == 0)
+      LogWarn(fmt::format("Assets: {}: name '{}' listed twice; lookups find the first", label, info->name));
     assets.push_back(std::move(*info));
   }
+  if (repeated > 1) LogWarn(fmt::format("Assets: {}: {} entries in all repeat an earlier name", label, repeated));
   return assets;
 }
 
@@ -558,8 +588,11 @@ SpritePtr Assets::MakeSprite(SDL_Surface& pixels, std::string name) const {
 }
 
 SurfacePtr Assets::LoadImageFile(const fs::path& file) {
-  SurfacePtr pixels = ToRgba(SurfacePtr(IMG_Load(file.string().c_str())));
-  if (!pixels) LogError(fmt::format("Assets: cannot decode the picture {}: {}", file.string(), IMG_GetError()));
+  std::string error;
+  SurfacePtr decoded = DecodePictureFile(file, error);
+  SurfacePtr pixels = ToRgba(std::move(decoded));
+  if (!pixels && error.empty()) error = SDL_GetError();
+  if (!pixels) LogError(fmt::format("Assets: cannot decode the picture {}: {}", file.string(), error));
   return pixels;
 }
 

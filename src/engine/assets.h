@@ -6,6 +6,8 @@
 //
 // Manifests are outside input: a file path that is absolute or climbs out of the archive folder
 // is refused with a logged error, as is anything malformed; lookups that fail answer null.
+// Pictures are PNG or JPEG files within the picture limits (picture_limits.h), checked from
+// their headers before decoding; text files read whole have a size limit too.
 #include <SDL.h>
 
 #include <filesystem>
@@ -114,7 +116,9 @@ class Archive : public Trackable {
   Assets& owner_;
   std::string name_;
   std::filesystem::path folder_;
-  std::vector<AssetInfo> assets_;
+  const std::vector<AssetInfo> assets_;
+  // The first entry of each name, so lookups in a long manifest stay cheap.
+  std::map<std::string, const AssetInfo*, std::less<>> first_named_;
   std::map<std::string, SpritePtr, std::less<>> sprites_;
   std::map<std::string, std::vector<SpritePtr>, std::less<>> atlases_;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates_;
@@ -181,7 +185,8 @@ class Assets {
   // A sprite of a whole decoded picture (the player's photo, a built picture); null (logged)
   // when the texture cannot be made.
   SpritePtr MakeSprite(SDL_Surface& pixels, std::string name) const;
-  // Decodes a PNG or JPEG file anywhere on disk into 32-bit RGBA; null (logged) on failure.
+  // Decodes a PNG or JPEG file anywhere on disk into 32-bit RGBA; null (logged) on failure or
+  // when the picture is beyond the limits.
   static SurfacePtr LoadImageFile(const std::filesystem::path& file);
 
  private:

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <set>
 
+#include "engine/utf8.h"
+
 namespace eng {
 namespace {
 LogCapture* g_capture = nullptr;
@@ -19,10 +21,21 @@ SDL_LogPriority PriorityOf(LogLevel level) {
   }
   return SDL_LOG_PRIORITY_INFO;
 }
+
+// Longer messages are cut: SDL's logger takes at most a few kilobytes, and a message built from
+// outside input (a whole text file, say) must not reach it at any length.
+constexpr size_t kMaxMessageBytes = 4000;
+
+std::string Bounded(std::string_view message) {
+  const std::string_view kept = Utf8Prefix(message, kMaxMessageBytes);
+  if (kept.size() == message.size()) return std::string(message);
+  return std::string(kept) + "... (" + std::to_string(message.size() - kept.size()) + " more bytes)";
+}
+
 }  // namespace
 
 void Log(LogLevel level, std::string_view message) {
-  const std::string text(message);
+  const std::string text = Bounded(message);
   SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, PriorityOf(level), "%s", text.c_str());
   std::lock_guard lock(g_mutex);
   if (g_capture) g_capture->lines_.push_back(text);

@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: every message goes to SDL_Log; a LogCapture, while it lives, also keeps the
-// messages so tests can read them.
+// messages so tests can read them. A message longer than 4000 bytes is cut there (at a whole
+// character) and says how much was left out.
 #include <string>
 #include <string_view>
 #include <vector>

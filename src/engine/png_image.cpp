@@ -9,14 +9,14 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/picture_limits.h"
 #include "engine/premultiply.h"
 #include "engine/soft_raster.h"
 
 namespace eng {
 namespace {
 
-constexpr png_uint_32 kMaxSide = 16384;
-constexpr uint64_t kMaxTexels = 64ull << 20;
+constexpr auto kMaxSide = static_cast<png_uint_32>(kMaxPictureSide);
 
 // Everything the reading steps share. The steps that may jump back out of libpng keep their
 // state here rather than in locals, which a jump would leave undefined.
@@ -187,8 +187,8 @@ PngPicture ReadPng(const std::filesystem::path& file, int level, std::string& er
     error = r.error;
     return {};
   }
-  if (r.width == 0 || r.height == 0 || static_cast<uint64_t>(r.width) * r.height > kMaxTexels) {
-    error = "picture of " + std::to_string(r.width) + "x" + std::to_string(r.height) + " texels refused";
+  if (!PictureSizeAllowed(r.width, r.height)) {
+    error = PictureSizeRefusal(r.width, r.height);
     return {};
   }
   PngPicture out;

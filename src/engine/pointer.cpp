@@ -1,5 +1,6 @@
 #include "engine/pointer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/canvas_group.h"
@@ -31,7 +32,16 @@ Node* HitRecursive(Node& node, Vec2 p) {
   return nullptr;
 }
 
+float Within(float v, float lo, float hi) { return std::isnan(v) ? (lo + hi) * 0.5f : std::clamp(v, lo, hi); }
+
 }  // namespace
+
+void Input::KeepOnScreen(Vec2& scenePos, Vec2& screenPos) const {
+  const Rect r = root_->LocalRect();
+  if (!(r.w > 0 && r.h > 0)) return;
+  scenePos = {Within(scenePos.x, r.x, r.x + r.w), Within(scenePos.y, r.y, r.y + r.h)};
+  screenPos = {Within(screenPos.x, 0, r.w), Within(screenPos.y, 0, r.h)};
+}
 
 bool Input::CatchesInput(const Node& node) {
   if (!node.ActiveInHierarchy() || !IsHitTarget(node)) return false;
@@ -55,6 +65,7 @@ void Input::BeginFrame() {
 }
 
 void Input::PointerDown(Vec2 scenePos, Vec2 screenPos) {
+  KeepOnScreen(scenePos, screenPos);
   if (pressed_) PointerUp(position_, screenPos);
   pressed_ = true;
   dragging_ = false;
@@ -69,6 +80,7 @@ void Input::PointerDown(Vec2 scenePos, Vec2 screenPos) {
 }
 
 void Input::PointerMove(Vec2 scenePos, Vec2 screenPos) {
+  KeepOnScreen(scenePos, screenPos);
   const Vec2 delta = scenePos - position_;
   position_ = scenePos;
   if (!pressed_) return;
@@ -85,6 +97,7 @@ void Input::PointerMove(Vec2 scenePos, Vec2 screenPos) {
 
 void Input::PointerUp(Vec2 scenePos, Vec2 screenPos) {
   if (!pressed_) return;
+  KeepOnScreen(scenePos, screenPos);
   if (scenePos.x != position_.x || scenePos.y != position_.y) PointerMove(scenePos, screenPos);
   pressed_ = false;
   up_this_frame_ = true;

@@ -38,7 +38,9 @@ class Input {
  public:
   explicit Input(Node& root) : root_(&root) {}
 
-  // Feed raw pointer events in scene space.
+  // Feed raw pointer events in scene space. Positions off the screen (the root's rectangle) are
+  // taken at its nearest edge, and a position that is not a number at its centre, so a held
+  // card or a drag never follows a pointer beyond the window.
   void PointerDown(Vec2 scenePos, Vec2 screenPos = {});
   void PointerMove(Vec2 scenePos, Vec2 screenPos = {});
   void PointerUp(Vec2 scenePos, Vec2 screenPos = {});
@@ -60,6 +62,7 @@ class Input {
   static bool CatchesInput(const Node& node);
 
  private:
+  void KeepOnScreen(Vec2& scenePos, Vec2& screenPos) const;
   PointerHandler* HandlerFor(Node* hit) const;
   Node* root_;
   Handle<PointerHandler> pressed_handler_;

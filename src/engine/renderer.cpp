@@ -1,7 +1,5 @@
 #include "engine/renderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/particles.h"
+#include "engine/picture_file.h"
 #include "engine/scroll_view.h"
 #include "engine/scene.h"
 #include "engine/text.h"
@@ -26,6 +25,11 @@ SDL_Color ToSdl(Color c) {
 
 uint32_t ToArgb(SDL_Color c) {
   return static_cast<uint32_t>(c.a) << 24 | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
+}
+
+// A nine-slice border within the sprite's own side: borders come from asset files.
+float BorderWithin(float border, int side) {
+  return std::isnan(border) ? 0.0f : std::clamp(border, 0.0f, static_cast<float>(std::max(side, 0)));
 }
 
 }  // namespace
@@ -237,7 +241,8 @@ void Renderer::DrawImage(Node& node, const Context& ctx) {
     return;
   }
   // Nine-slice: corners keep their pixel size (shrunk when the rectangle is smaller).
-  const float bl = sprite->border[0], bb = sprite->border[1], br = sprite->border[2], bt = sprite->border[3];
+  const float bl = BorderWithin(sprite->border[0], sr.w), bb = BorderWithin(sprite->border[1], sr.h);
+  const float br = BorderWithin(sprite->border[2], sr.w), bt = BorderWithin(sprite->border[3], sr.h);
   const float kx = std::min(1.0f, r.w / std::max(bl + br, 1e-6f)), ky = std::min(1.0f, r.h / std::max(bb + bt, 1e-6f));
   const float xs[4] = {r.x, r.x + bl * kx, r.x + r.w - br * kx, r.x + r.w};
   const float ys[4] = {r.y + r.h, r.y + r.h - bt * ky, r.y + bb * ky, r.y};  // top to bottom
@@ -256,7 +261,8 @@ void Renderer::DrawImage(Node& node, const Context& ctx) {
 
 std::shared_ptr<Texture> Renderer::TextureFor(Text& text) {
   auto& entry = text_textures_[&text];
-  if (entry.texture && entry.revision == text.revision() && entry.owner.Alive()) return entry.texture;
+  // A text or texture that failed is not made again until the text changes.
+  if (entry.revision == text.revision() && entry.owner.Alive()) return entry.texture;
   SDL_Surface* surface = text.Surface();
   entry.owner = &text;
   entry.revision = text.revision();
@@ -353,8 +359,9 @@ SurfacePtr Renderer::FrameAsRgba() const {
 
 bool Renderer::SavePng(const std::filesystem::path& file) const {
   const SurfacePtr rgba = FrameAsRgba();
-  const bool ok = rgba && IMG_SavePNG(rgba.get(), file.string().c_str()) == 0;
-  if (!ok) LogError("screenshot failed for " + file.string() + ": " + SDL_GetError());
+  std::string error = rgba ? "" : SDL_GetError();
+  const bool ok = rgba && WritePngFile(*rgba, file, error);
+  if (!ok) LogError("screenshot failed for " + file.string() + ": " + error);
   return ok;
 }
 

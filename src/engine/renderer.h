@@ -43,8 +43,9 @@ class Renderer {
   // (cut to the SDL output; in memory, the buffer is the screen's size). The caller presents. A
   // buffer that cannot be made is logged and the frame is not kept.
   bool Render(Scene& scene, bool force = false);
-  // The last drawn picture as an RGBA PNG of the drawn size; logs and answers false on failure
-  // (in memory, also when no frame is kept).
+  // The last drawn picture as an RGBA PNG of the drawn size; logs the reason and answers false
+  // on failure (in memory, also when no frame is kept), a file not written to the last byte
+  // included.
   bool SavePng(const std::filesystem::path& file) const;
   // Number of quads the last drawn frame sent.
   size_t quads_drawn() const { return quads_; }

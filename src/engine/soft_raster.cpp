@@ -1,5 +1,6 @@
 #include "engine/soft_raster.h"
 
+#include "engine/picture_limits.h"
 #include "engine/premultiply.h"
 
 #include <algorithm>
@@ -428,8 +429,8 @@ SoftImage::SoftImage(int width, int height)
       pixels_(static_cast<size_t>(stride_) * (height_ + 1), 0) {}
 
 SoftImage SoftImage::FromSurface(SDL_Surface& surface) {
-  if (surface.w <= 0 || surface.h <= 0) {
-    SDL_SetError("an empty picture");
+  if (!PictureSizeAllowed(surface.w, surface.h)) {
+    SDL_SetError("%s", PictureSizeRefusal(surface.w, surface.h).c_str());
     return {};
   }
   SDL_Surface* src = &surface;
@@ -449,7 +450,7 @@ SoftImage SoftImage::FromSurface(SDL_Surface& surface) {
     const ArgbReader reader = read ? read : ReadArgb;
     for (int y = 0; y < src->h; ++y) {
       uint32_t* out = img.row(y);
-      reader(static_cast<const uint8_t*>(src->pixels) + y * src->pitch, src->w, out);
+      reader(static_cast<const uint8_t*>(src->pixels) + static_cast<ptrdiff_t>(y) * src->pitch, src->w, out);
       img.opaque_ = img.opaque_ && std::all_of(out, out + src->w, [](uint32_t p) { return p >> 24 == 255; });
       std::transform(out, out + src->w, out, Premultiply);
     }
@@ -484,7 +485,7 @@ SDL_Surface* SoftImage::ToSurface() const {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   for (int y = 0; y < height_; ++y) {
-    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
     std::transform(row(y), row(y) + width_, out, Unpremultiply);
   }
   return s;
@@ -519,6 +520,20 @@ int MipLevelFor(double texels, double pixels) {
   return std::max(0, static_cast<int>(std::floor(std::log2(texels / pixels) + kLevelBias)));
 }
 
+namespace {
+
+// The first level from `level` on whose sides fit the 16.16 sampling positions; -1 when even
+// the smallest does not (a picture far wider than tall).
+int SampledLevel(SoftMips& mips, int level) {
+  for (; level <= mips.max_level(); ++level) {
+    const SoftImage& image = mips.Level(level);
+    if (image.width() <= kMaxPictureSide && image.height() <= kMaxPictureSide) return level;
+  }
+  return -1;
+}
+
+}  // namespace
+
 // --- SoftRaster ---
 
 struct SoftRaster::Command {
@@ -535,7 +550,8 @@ struct SoftRaster::Command {
   bool Place(const SoftQuad& q, double margin, int width, int height);
   void MapAxes(const SoftQuad& q, double det, bool smooth);
   void SetTint(Color tint);
-  void SetTexture(const SoftQuad& q);
+  // Picks the level to sample; false when the picture has none within the sampling range.
+  bool SetTexture(const SoftQuad& q);
   void DrawRow(uint32_t* row, int y, bool wide) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage) const;
   void Interior(uint32_t* row, int x0, int x1, double Y, bool wide) const;
@@ -637,7 +653,7 @@ void SoftRaster::Add(const SoftQuad& q) {
   if (!c.Place(q, upright ? 0 : 1, width_, height_)) return;
   c.MapAxes(q, det, !upright);
   c.SetTint(q.tint);
-  if (q.texture) c.SetTexture(q);
+  if (q.texture && !c.SetTexture(q)) return;
   commands_.push_back(c);
 }
 
@@ -685,7 +701,7 @@ void SoftRaster::Command::SetTint(Color tint) {
   tinted = color != 0xFFFFFFFFu;
 }
 
-void SoftRaster::Command::SetTexture(const SoftQuad& q) {
+bool SoftRaster::Command::SetTexture(const SoftQuad& q) {
   // Level-0 texel edges: U = src.x + (s - s0) * ku, V = src.y + (t - t0) * kv.
   const double ku = q.src.w / (static_cast<double>(q.cell.s1) - q.cell.s0);
   const double kv = q.src.h / (static_cast<double>(q.cell.t1) - q.cell.t0);
@@ -694,7 +710,8 @@ void SoftRaster::Command::SetTexture(const SoftQuad& q) {
   const int wanted = MipLevelFor(texelsPerPixel, 1.0);
   // A picture kept only from a coarser level is drawn from that level, scaled up: the texel
   // coordinates must be that level's too.
-  const int level = std::clamp(wanted, q.texture->base_level(), q.texture->max_level());
+  const int level = SampledLevel(*q.texture, std::clamp(wanted, q.texture->base_level(), q.texture->max_level()));
+  if (level < 0) return false;
   image = &q.texture->Level(level);
   const double k = std::ldexp(1.0, -level);
   u0 = (ua + ku * s.base) * k - 0.5, ux = ku * s.dx * k, uy = ku * s.dy * k;
@@ -707,6 +724,7 @@ void SoftRaster::Command::SetTexture(const SoftQuad& q) {
   };
   range(q.src.x * k, (q.src.x + q.src.w) * k, image->width(), bounds.umin, bounds.umax);
   range(q.src.y * k, (q.src.y + q.src.h) * k, image->height(), bounds.vmin, bounds.vmax);
+  return true;
 }
 
 void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage) const {

@@ -24,7 +24,7 @@ class SoftImage {
   SoftImage() = default;
   SoftImage(int width, int height);
   // The surface's pixels in any format, premultiplied; empty (SDL error set) when SDL cannot
-  // convert them.
+  // convert them or the surface is beyond the picture limits (picture_limits.h).
   static SoftImage FromSurface(SDL_Surface& surface);
   // The picture at half the size, each texel the mean of a 2x2 block.
   SoftImage Half() const;
@@ -128,7 +128,9 @@ class SoftRaster {
 
   // Starts a frame of this size, cleared to `clear` (ARGB8888, stored as given).
   void Begin(int width, int height, uint32_t clear);
-  // Queues a quad; its texture must stay alive until Finish. Degenerate quads are dropped.
+  // Queues a quad; its texture must stay alive until Finish. Degenerate quads are dropped. A
+  // picture is sampled from a level no larger than kMaxPictureSide a side (coarser than its
+  // minification asks for when need be), and not drawn when it has no such level.
   void Add(const SoftQuad& quad);
   // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads.
   void Finish(void* pixels, int pitch);

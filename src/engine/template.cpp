@@ -1,10 +1,13 @@
 #include "engine/template.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <tuple>
+#include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -38,16 +41,26 @@ struct Where {
 
 // --- value readers: nullopt when absent; malformed values are logged and read as absent ---
 
+// Numbers a float or an int can hold; anything larger would not survive the conversion.
+bool IsFloat(const json& v) {
+  return v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
+bool IsInt(const json& v) {
+  return v.is_number_integer() && v.get<double>() >= std::numeric_limits<int>::min() &&
+         v.get<double>() <= std::numeric_limits<int>::max();
+}
+
 std::optional<float> ReadFloat(const json& o, const char* key, const Where& w) {
   if (!o.contains(key)) return std::nullopt;
-  if (o[key].is_number()) return o[key].get<float>();
+  if (IsFloat(o[key])) return o[key].get<float>();
   w.Bad(key, "a number");
   return std::nullopt;
 }
 
 std::optional<int> ReadInt(const json& o, const char* key, const Where& w) {
   if (!o.contains(key)) return std::nullopt;
-  if (o[key].is_number_integer()) return o[key].get<int>();
+  if (IsInt(o[key])) return o[key].get<int>();
   w.Bad(key, "a whole number");
   return std::nullopt;
 }
@@ -69,7 +82,7 @@ std::optional<std::string> ReadString(const json& o, const char* key, const Wher
 bool AllNumbers(const json& a, size_t min, size_t max) {
   if (!a.is_array() || a.size() < min || a.size() > max) return false;
   for (const auto& v : a)
-    if (!v.is_number()) return false;
+    if (!IsFloat(v)) return false;
   return true;
 }
 
@@ -94,7 +107,7 @@ std::optional<Vec3> ReadVec3(const json& o, const char* key, float z, const Wher
 std::optional<Vec3> ReadEuler(const json& o, const char* key, const Where& w) {
   if (!o.contains(key)) return std::nullopt;
   const json& a = o[key];
-  if (a.is_number()) return Vec3{0, 0, a.get<float>()};
+  if (IsFloat(a)) return Vec3{0, 0, a.get<float>()};
   if (AllNumbers(a, 3, 3)) return Vec3{a[0].get<float>(), a[1].get<float>(), a[2].get<float>()};
   w.Bad(key, "degrees or [x, y, z]");
   return std::nullopt;
@@ -104,7 +117,7 @@ std::optional<Vec3> ReadEuler(const json& o, const char* key, const Where& w) {
 std::optional<std::pair<float, float>> ReadRange(const json& o, const char* key, const Where& w) {
   if (!o.contains(key)) return std::nullopt;
   const json& a = o[key];
-  if (a.is_number()) return std::pair{a.get<float>(), a.get<float>()};
+  if (IsFloat(a)) return std::pair{a.get<float>(), a.get<float>()};
   if (AllNumbers(a, 2, 2) && a[0].get<float>() <= a[1].get<float>()) return std::pair{a[0].get<float>(), a[1].get<float>()};
   w.Bad(key, "a number or [min, max]");
   return std::nullopt;
@@ -398,7 +411,7 @@ void Builder::AddLayouts(Node& n, const json& node, const Where& w) {
     }
     if (auto v = ReadString(r, "name", rw)) rec.name = *v;
     if (r.contains("ids")) {
-      if (r["ids"].is_array() && std::all_of(r["ids"].begin(), r["ids"].end(), [](const json& x) { return x.is_number_integer(); }))
+      if (r["ids"].is_array() && std::all_of(r["ids"].begin(), r["ids"].end(), IsInt))
         rec.ids = r["ids"].get<std::vector<int>>();
       else
         rw.Bad("ids", "a list of layout ids");
@@ -432,6 +445,61 @@ void Builder::AddData(Node& n, const json& node, const Where& w) {
   }
 }
 
+// What one template may hold, checked before anything is resolved or built: far beyond the
+// game's own panels (nine levels, a hundred nodes), and small enough that building recurses
+// safely and allocates little.
+constexpr size_t kMaxDepth = 64;
+constexpr size_t kMaxNodes = 4096;
+constexpr double kMaxParticles = 1000;
+constexpr size_t kMaxLayoutRecords = 64;
+
+// A number under `key` of `component` larger than `max`, as a reason; numbers are compared as
+// written, before any conversion could wrap them.
+std::optional<std::string> TooLarge(const json& node, const char* component, const char* key, double max,
+                                    std::string_view what) {
+  if (!node.contains(component) || !node[component].is_object()) return std::nullopt;
+  const json& c = node[component];
+  if (!c.contains(key) || !c[key].is_number() || c[key].get<double>() <= max) return std::nullopt;
+  return fmt::format("{} of {} (at most {})", what, c[key].dump(), max);
+}
+
+// Why one node breaks the limits on its own values, or nothing.
+std::optional<std::string> NodeOverLimits(const json& node) {
+  if (node.contains("text") && node["text"].is_object() && node["text"].contains("text") &&
+      node["text"]["text"].is_string() && node["text"]["text"].get_ref<const std::string&>().size() > Text::kMaxBytes)
+    return fmt::format("a text of {} bytes (at most {})", node["text"]["text"].get_ref<const std::string&>().size(),
+                       Text::kMaxBytes);
+  if (auto r = TooLarge(node, "text", "size", Text::kMaxFontPx, "a font size")) return r;
+  if (auto r = TooLarge(node, "text", "fitMin", Text::kMaxFontPx, "a smallest font size")) return r;
+  if (auto r = TooLarge(node, "particles", "count", kMaxParticles, "a particle count")) return r;
+  if (node.contains("layouts") && node["layouts"].is_array() && node["layouts"].size() > kMaxLayoutRecords)
+    return fmt::format("{} layout records (at most {})", node["layouts"].size(), kMaxLayoutRecords);
+  return std::nullopt;
+}
+
+// Why the tree breaks the limits, or nothing. Walked with a stack of its own, since the depth
+// is not known to be safe yet.
+std::optional<std::string> TreeOverLimits(const json& root) {
+  struct Visit {
+    const json* node;
+    size_t depth;
+    std::string path;
+  };
+  std::vector<Visit> pending{{&root, 1, NodeName(root)}};
+  size_t nodes = 0;
+  while (!pending.empty()) {
+    const Visit v = std::move(pending.back());
+    pending.pop_back();
+    if (++nodes > kMaxNodes) return fmt::format("more than {} nodes", kMaxNodes);
+    if (v.depth > kMaxDepth) return fmt::format("node {} is nested deeper than {} levels", v.path, kMaxDepth);
+    if (auto why = NodeOverLimits(*v.node)) return fmt::format("node {}: {}", v.path, *why);
+    if (!v.node->contains("children") || !(*v.node)["children"].is_array()) continue;
+    for (const json& child : (*v.node)["children"])
+      if (child.is_object()) pending.push_back({&child, v.depth + 1, v.path + "/" + NodeName(child)});
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // --- Template ---
@@ -446,6 +514,10 @@ std::shared_ptr<const Template> Template::Parse(std::string_view text, std::stri
   }
   if (!parsed.is_object()) {
     LogError(fmt::format("Template {}: malformed file: the top level must be a node object", file));
+    return nullptr;
+  }
+  if (const auto why = TreeOverLimits(parsed)) {
+    LogError(fmt::format("Template {}: refused: {}", file, *why));
     return nullptr;
   }
   std::shared_ptr<Template> t(new Template(std::move(file), std::move(parsed)));
@@ -514,12 +586,12 @@ bool NodeData::Bool(std::string_view key, bool fallback) const {
 
 int NodeData::Int(std::string_view key, int fallback) const {
   const json* v = ValueAt(values, key);
-  return v && v->is_number_integer() ? v->get<int>() : fallback;
+  return v && IsInt(*v) ? v->get<int>() : fallback;
 }
 
 float NodeData::Float(std::string_view key, float fallback) const {
   const json* v = ValueAt(values, key);
-  return v && v->is_number() ? v->get<float>() : fallback;
+  return v && IsFloat(*v) ? v->get<float>() : fallback;
 }
 
 std::string NodeData::String(std::string_view key, std::string fallback) const {

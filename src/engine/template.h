@@ -22,8 +22,10 @@ using SpriteLookup = std::function<SpritePtr(std::string_view ref)>;
 // A parsed template, immutable once parsed; shared by the archive that loaded it and its users.
 class Template {
  public:
-  // Parses a template file. A file that is not JSON, or whose top level is not a node object,
-  // is logged with `file` and answers null. Every sprite reference is resolved here through
+  // Parses a template file. A file that is not JSON, whose top level is not a node object, or
+  // that breaks the limits (nodes nested more than 64 deep, more than 4096 nodes, a text longer
+  // than Text::kMaxBytes, a font size above Text::kMaxFontPx, more than 1000 particles a burst,
+  // more than 64 layout records a node) is logged with `file` and the reason, and answers null. Every sprite reference is resolved here through
   // `lookup`; a reference it cannot resolve is logged with the node's path and left empty.
   static std::shared_ptr<const Template> Parse(std::string_view text, std::string file,
                                                const SpriteLookup& lookup = {});

@@ -6,6 +6,7 @@
 
 #include "engine/font_library.h"
 #include "engine/log.h"
+#include "engine/picture_limits.h"
 #include "engine/utf8.h"
 
 namespace eng {
@@ -24,6 +25,52 @@ int WrappedAlignOf(TextAlign a) {
   }
 }
 
+// A text's picture may take a quarter of the texels of the largest picture.
+constexpr double kMaxTextTexels = static_cast<double>(kMaxPictureTexels) / 4;
+
+// What a text's lines measure drawn on one line each, in pixels.
+struct LineExtents {
+  double longest = 0, total = 0, height = 0;
+  int64_t count = 0;
+};
+
+LineExtents MeasureLines(TTF_Font* font, std::string_view text) {
+  LineExtents e;
+  e.height = std::max(TTF_FontLineSkip(font), TTF_FontHeight(font));
+  for (size_t start = 0; start <= text.size(); ++e.count) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line(text.substr(start, end - start));
+    int w = 0, h = 0;
+    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0) {
+      e.longest = std::max<double>(e.longest, w);
+      e.total += w;
+    }
+    start = end + 1;
+  }
+  return e;
+}
+
+// Whether the picture of lines of these extents, wrapped at `wrapPx` (0: only line feeds break),
+// stays within the limits.
+bool PictureFits(const LineExtents& e, int wrapPx) {
+  const double width = wrapPx > 0 ? std::min<double>(e.longest, wrapPx) : e.longest;
+  const double lines = static_cast<double>(e.count) + (wrapPx > 0 ? e.total / wrapPx : 0);
+  const double height = lines * e.height;
+  return width <= kMaxPictureSide && height <= kMaxPictureSide && width * height <= kMaxTextTexels;
+}
+
+// The extents at another font size, which scale with it.
+LineExtents Scaled(LineExtents e, double k) {
+  e.longest *= k, e.total *= k, e.height *= k;
+  return e;
+}
+
+// A few words of the text, for the log.
+std::string Excerpt(std::string_view text) {
+  const std::string_view start = Utf8Prefix(text, 60);
+  return start.size() == text.size() ? std::string(text) : std::string(start) + "...";
+}
+
 // A wrapped picture is one row per line, each row a line skip below the previous one.
 int LinesIn(const SDL_Surface& surface, TTF_Font* font) {
   const int skip = std::max(TTF_FontLineSkip(font), 1);
@@ -34,13 +81,18 @@ int LinesIn(const SDL_Surface& surface, TTF_Font* font) {
 }  // namespace
 
 void Text::set_text(std::string text) {
+  const size_t given = text.size();
+  text.resize(Utf8Prefix(text, kMaxBytes).size());
   if (text == text_) return;
+  if (text.size() < given)
+    LogWarn("text: \"" + Excerpt(text) + "\" is " + std::to_string(given) + " bytes long; only the first " +
+            std::to_string(text.size()) + " are drawn");
   text_ = std::move(text);
   Invalidate();
 }
 
 void Text::set_font_size(int px) {
-  px = std::max(px, 1);
+  px = std::clamp(px, 1, kMaxFontPx);
   if (px == font_size_) return;
   font_size_ = px;
   Invalidate();
@@ -78,6 +130,7 @@ void Text::set_language(std::string code) {
 
 void Text::Invalidate() {
   surface_.reset();
+  render_failed_ = false;
   line_count_ = 0;
   ++revision_;
   MarkChanged();
@@ -91,22 +144,23 @@ uint64_t Text::revision() const {
 float Text::Width() const { return node().size().x; }
 
 void Text::DropIfWidthChanged() const {
-  if (!surface_) return;
+  if (!surface_ && !render_failed_) return;
   const bool widthMatters = wrap_ || best_fit_min_ > 0;
   const bool resized = (widthMatters && Width() != rendered_width_) || (best_fit_min_ > 0 && node().size().y != rendered_height_);
   if (!resized) return;
   surface_.reset();
+  render_failed_ = false;
   ++revision_;
 }
 
 SDL_Surface* Text::Surface() {
   DropIfWidthChanged();
-  if (!surface_ && !text_.empty()) Render();
+  if (!surface_ && !render_failed_ && !text_.empty()) Render();
   return surface_.get();
 }
 
 void Text::set_best_fit_min(int min_px) {
-  min_px = std::max(min_px, 0);
+  min_px = std::clamp(min_px, 0, kMaxFontPx);
   if (min_px == best_fit_min_) return;
   best_fit_min_ = min_px;
   Invalidate();
@@ -124,6 +178,7 @@ void Text::Render() {
     px = std::max(best_fit_min_, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.9f)));
     picture = RenderAt(px);
   }
+  render_failed_ = !picture;
   if (!picture) return;
   surface_.reset(picture);
   drawn_font_size_ = px;
@@ -137,7 +192,44 @@ bool Text::Fits(const SDL_Surface& picture) const {
   return fitsHeight && (box.x <= 0 || static_cast<float>(picture.w) <= box.x);
 }
 
-SDL_Surface* Text::RenderAt(int px) {
+int Text::WrapWidth() const {
+  // Without wrapping only explicit line breaks start a new line; no picture is wider than the limit.
+  if (!wrap_ || !(rendered_width_ >= 1)) return 0;
+  return static_cast<int>(std::min(rendered_width_, static_cast<float>(kMaxPictureSide)));
+}
+
+int Text::BoundedSize(TTF_Font* font, int px, int wrapPx) const {
+  // Even at four times the font size per byte and two a line, a short text stays far inside the
+  // limits: only long ones are measured.
+  const int64_t lineFeeds = std::count(text_.begin(), text_.end(), '\n');
+  const double bytes = static_cast<double>(text_.size());
+  const LineExtents bound{bytes * 4 * px, bytes * 4 * px, 2.0 * px, lineFeeds + 1};
+  if (PictureFits(bound, wrapPx)) return px;
+  const LineExtents measured = MeasureLines(font, text_);
+  int size = px;
+  while (size > 1 && !PictureFits(Scaled(measured, static_cast<double>(size) / px), wrapPx))
+    size = std::min(size - 1, static_cast<int>(size * 0.9));
+  return size;
+}
+
+SDL_Surface* Text::CutToLimits(SDL_Surface* picture) const {
+  if (PictureSizeAllowed(picture->w, picture->h)) return picture;
+  const int w = std::min(picture->w, kMaxPictureSide);
+  const int h = static_cast<int>(std::min<int64_t>({picture->h, kMaxPictureSide, kMaxPictureTexels / w}));
+  // The part the renderer places at the anchor: left, middle or right; top, middle or bottom.
+  const int column = static_cast<int>(align_) % 3, row = static_cast<int>(align_) / 3;
+  SDL_Rect kept{(picture->w - w) * column / 2, (picture->h - h) * row / 2, w, h};
+  SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, picture->format->format);
+  SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
+  if (cut && SDL_BlitSurface(picture, &kept, cut, nullptr) != 0) {
+    SDL_FreeSurface(cut);
+    cut = nullptr;
+  }
+  SDL_FreeSurface(picture);
+  return cut;
+}
+
+SDL_Surface* Text::RenderAt(int& px) {
   FontLibrary* fonts = FontLibrary::Current();
   if (!fonts) {
     LogOnce(LogLevel::Warn, "text:no-font-library", "text: no font library is running; texts are not drawn");
@@ -145,10 +237,15 @@ SDL_Surface* Text::RenderAt(int px) {
   }
   TTF_Font* font = fonts->Get(language_, px, bold_);
   if (!font) return nullptr;
-  // Without wrapping only explicit line breaks start a new line.
-  const int wrap_px = wrap_ && rendered_width_ >= 1 ? static_cast<int>(rendered_width_) : 0;
-  const SDL_Color color = ToSdlColor(color_);
+  const int wrap_px = WrapWidth();
   TTF_SetFontDirection(font, DirectionOf(text_));
+  if (const int bounded = BoundedSize(font, px, wrap_px); bounded != px) {
+    px = bounded;
+    font = fonts->Get(language_, px, bold_);
+    if (!font) return nullptr;
+    TTF_SetFontDirection(font, DirectionOf(text_));
+  }
+  const SDL_Color color = ToSdlColor(color_);
   SDL_Surface* picture = nullptr;
   if (wrap_px == 0 && text_.find('\n') == std::string::npos) {
     picture = TTF_RenderUTF8_Blended(font, text_.c_str(), color);
@@ -156,8 +253,12 @@ SDL_Surface* Text::RenderAt(int px) {
     TTF_SetFontWrappedAlign(font, WrappedAlignOf(align_));
     picture = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), color, static_cast<Uint32>(wrap_px));
   }
-  if (!picture) LogOnce(LogLevel::Warn, "text:render:" + text_, "text: cannot draw \"" + text_ + "\": " + TTF_GetError());
-  return picture;
+  if (!picture) {
+    const std::string excerpt = Excerpt(text_);
+    LogOnce(LogLevel::Warn, "text:render:" + excerpt, "text: cannot draw \"" + excerpt + "\": " + TTF_GetError());
+    return nullptr;
+  }
+  return CutToLimits(picture);
 }
 
 Vec2 Text::PreferredSize() {

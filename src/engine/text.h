@@ -4,7 +4,9 @@
 // The whole string runs in the direction of its first letter that has one (Arabic and Hebrew right
 // to left); mixed-direction runs inside one string are not reordered.
 #include <SDL.h>
+#include <SDL_ttf.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,12 +18,21 @@ namespace eng {
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
+// A text whose picture would be wider or taller than the picture limits allow (picture_limits.h),
+// or hold more than a quarter of their texels, is drawn at a smaller font size; whatever still
+// lies beyond them is cut away, keeping the part the alignment anchors. A text that cannot be
+// drawn is logged once and not tried again until something it shows changes.
 class Text : public Component {
  public:
+  // Texts keep at most this many bytes (cut at a whole character, logged when cut).
+  static constexpr size_t kMaxBytes = 8192;
+  // The largest font size, in pixels.
+  static constexpr int kMaxFontPx = 512;
+
   const std::string& text() const { return text_; }
   void set_text(std::string text);
   int font_size() const { return font_size_; }
-  // Pixel size of the font; values below 1 count as 1.
+  // Pixel size of the font, from 1 to kMaxFontPx.
   void set_font_size(int px);
   Color color() const { return color_; }
   void set_color(Color c);
@@ -36,8 +47,9 @@ class Text : public Component {
   // Language code ("en", "zh-cn", "ja", ...) used to choose the font; empty means the default.
   const std::string& language() const { return language_; }
   void set_language(std::string code);
-  // Shrinks the font, down to `min_px`, until the text fits the rectangle (its height, and its
-  // width too when not wrapping); 0 draws at the font size whatever the rectangle.
+  // Shrinks the font, down to `min_px` (at most kMaxFontPx), until the text fits the rectangle
+  // (its height, and its width too when not wrapping); 0 draws at the font size whatever the
+  // rectangle.
   int best_fit_min() const { return best_fit_min_; }
   void set_best_fit_min(int min_px);
   // The font size the picture was last drawn at: the font size, or less when it was fitted.
@@ -62,7 +74,14 @@ class Text : public Component {
   void DropIfWidthChanged() const;
   float Width() const;
   void Render();
-  SDL_Surface* RenderAt(int px);
+  // The picture at `px`, or at the smaller size the limits allow (`px` then says which); owned
+  // by the caller, null on failure (logged).
+  SDL_Surface* RenderAt(int& px);
+  int WrapWidth() const;
+  // The largest size up to `px` whose picture stays within the limits.
+  int BoundedSize(TTF_Font* font, int px, int wrapPx) const;
+  // The picture, cut to the limits around the part the alignment anchors.
+  SDL_Surface* CutToLimits(SDL_Surface* picture) const;
   bool Fits(const SDL_Surface& picture) const;
   std::string text_;
   int font_size_ = 32;
@@ -77,6 +96,7 @@ class Text : public Component {
   // The picture is a cache: a const reader may find it stale and drop it.
   mutable uint64_t revision_ = 1;
   mutable SurfacePtr surface_;
+  mutable bool render_failed_ = false;  // the last try drew nothing: wait for a change
   float rendered_width_ = -1;  // the node's size when the picture was made
   float rendered_height_ = -1;
   int line_count_ = 0;

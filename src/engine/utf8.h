@@ -9,6 +9,8 @@ namespace eng {
 
 // Next code point of UTF-8 text, advancing `i`; a malformed or cut lead byte reads as itself.
 char32_t NextCodePoint(std::string_view s, size_t& i);
+// The longest start of `s` of at most `maxBytes` bytes that does not end inside a character.
+std::string_view Utf8Prefix(std::string_view s, size_t maxBytes);
 bool IsRightToLeftLetter(char32_t c);
 // Digits, spaces, punctuation and symbols take the direction of the letters around them.
 bool IsNeutral(char32_t c);

@@ -155,6 +155,12 @@ std::optional<std::string> GameScriptHost::Deal(int difficulty, const std::vecto
   return std::nullopt;
 }
 
+bool GameScriptHost::ReadyToDeal() const {
+  const GameStateMachine* machine = scene_.controller().gameStateMachine();
+  const auto* current = machine ? machine->GetCurrentState() : nullptr;
+  return current && current->ID() != Id(GameState::Init);
+}
+
 bool GameScriptHost::Screenshot(const std::string& path) { return app_.Screenshot(path); }
 
 std::vector<std::string> GameScriptHost::TakeLog() {

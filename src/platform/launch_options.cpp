@@ -30,8 +30,10 @@ ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args) {
   ParsedOptions result;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    // An empty value is a mistake (an unset shell variable, say), never a default: "--script ''"
+    // would otherwise play on unscripted and headless for ever.
     auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
+      if (i + 1 >= args.size() || args[i + 1].empty()) return false;
       out = args[++i];
       return true;
     };
@@ -60,7 +62,7 @@ ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     } else if (a == "--script") {
       if (!value(o.script)) return {{}, "--script wants a file or -", false};
     } else if (a == "--lang") {
-      if (!value(o.language) || o.language.empty()) return {{}, "--lang wants a language code", false};
+      if (!value(o.language)) return {{}, "--lang wants a language code", false};
     } else {
       return {{}, "unknown option " + a, false};
     }

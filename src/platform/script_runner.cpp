@@ -25,6 +25,8 @@ bool Float(const std::string& text, float& out) {
 }
 
 constexpr int kDragCardSteps = 8;
+// How long a deal waits for the game to be ready for it: a minute of frames at 60 a second.
+constexpr int kDealWaitFrames = 3600;
 
 }  // namespace
 
@@ -60,7 +62,8 @@ ScriptRunner::~ScriptRunner() = default;
 
 bool ScriptRunner::finished() const {
   std::lock_guard lock(queue_->mutex);
-  return queue_->eof && queue_->lines.empty() && frames_left_ == 0 && !waiting_seconds_ && gesture_.empty();
+  return queue_->eof && queue_->lines.empty() && frames_left_ == 0 && !waiting_seconds_ && gesture_.empty() &&
+         !pending_deal_;
 }
 
 std::optional<std::string> ScriptRunner::NextLine(bool block) {
@@ -73,6 +76,7 @@ std::optional<std::string> ScriptRunner::NextLine(bool block) {
 }
 
 void ScriptRunner::Tick(float frameSeconds, bool block) {
+  if (pending_deal_ && (!SettlePendingDeal() || frames_left_ > 0)) return;
   if (!gesture_.empty()) {
     auto step = std::move(gesture_.front());
     gesture_.pop_front();
@@ -91,7 +95,7 @@ void ScriptRunner::Tick(float frameSeconds, bool block) {
     auto command = ParseScriptLine(*line);
     if (!command) continue;
     frames_left_ = Execute(*command);
-    if (frames_left_ > 0 || waiting_seconds_ || !gesture_.empty()) return;
+    if (frames_left_ > 0 || waiting_seconds_ || !gesture_.empty() || pending_deal_) return;
   }
 }
 
@@ -227,6 +231,27 @@ int ScriptRunner::RunDeal(const ScriptCommand& c) {
     if (!Number(a[i], id)) return Error("deal: not a card id: " + a[i]), 0;
     order.push_back(id);
   }
+  if (!host_.ReadyToDeal()) {
+    pending_deal_ = PendingDeal{difficulty, std::move(order), kDealWaitFrames};
+    return 0;
+  }
   if (auto refused = host_.Deal(difficulty, order)) return Error(*refused), 0;
   return 1;
+}
+
+bool ScriptRunner::SettlePendingDeal() {
+  if (!host_.ReadyToDeal()) {
+    if (--pending_deal_->frames_left > 0) return false;
+    pending_deal_.reset();
+    Error("deal: the game did not get ready for a deal");
+    return true;
+  }
+  const PendingDeal deal = std::move(*pending_deal_);
+  pending_deal_.reset();
+  if (auto refused = host_.Deal(deal.difficulty, deal.order)) {
+    Error(*refused);
+    return true;
+  }
+  frames_left_ = 1;
+  return true;
 }

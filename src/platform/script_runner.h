@@ -9,6 +9,9 @@
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
 // or of the bars with no panel open, can be reached), key n|r|z|space|d|f11|back,
 // resize W H, pause, resume, quit, deal DIFFICULTY ID…, screenshot FILE, log, state.
+// A deal sent while the game is not ready for one (still starting up) waits, frame after frame,
+// until it is, and the commands after it wait too; after a minute of frames it is answered
+// with an error instead.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -44,6 +47,8 @@ class ScriptHost {
   virtual void Quit() = 0;
   // A new game with this deal order; answers an error text when the deal is refused.
   virtual std::optional<std::string> Deal(int difficulty, const std::vector<int>& order) = 0;
+  // Whether a deal would be taken now; a game still starting up would deal over it.
+  virtual bool ReadyToDeal() const { return true; }
   virtual bool Screenshot(const std::string& path) = 0;
   // Log lines since the last call.
   virtual std::vector<std::string> TakeLog() = 0;
@@ -85,6 +90,9 @@ class ScriptRunner {
   int RunPointer(const ScriptCommand& c);
   int RunCardGesture(const ScriptCommand& c);
   int RunDeal(const ScriptCommand& c);
+  // Deals the waiting deal once the host takes deals; answers whether it is settled (dealt,
+  // refused or given up).
+  bool SettlePendingDeal();
 
   ScriptHost& host_;
   std::ostream& out_;
@@ -92,6 +100,12 @@ class ScriptRunner {
   float seconds_left_ = 0;
   bool waiting_seconds_ = false;
   std::deque<std::function<void()>> gesture_;  // pointer steps still to play, one a frame
+  struct PendingDeal {
+    int difficulty = 0;
+    std::vector<int> order;
+    int frames_left = 0;  // frames it may still wait
+  };
+  std::optional<PendingDeal> pending_deal_;
 
   // Shared with the reader thread, which may outlive the runner while blocked on its input.
   struct LineQueue {

@@ -14,6 +14,10 @@ std::optional<MyKeyValuePair> ReadPair(std::string_view line, std::string& why) 
   } catch (const json::parse_error& e) {
     why = "not a JSON object (syntax error at byte " + std::to_string(e.byte) + " of the line)";
     return std::nullopt;
+  } catch (const json::exception& e) {
+    // A number past what a double holds, and the reader's other refusals.
+    why = std::string("not a JSON object (") + e.what() + ")";
+    return std::nullopt;
   }
   if (!object.is_object()) {
     why = "not a JSON object";

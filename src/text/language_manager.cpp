@@ -4,6 +4,8 @@
 
 #include "engine/assets.h"
 #include "engine/log.h"
+#include "engine/text.h"
+#include "engine/utf8.h"
 
 namespace {
 
@@ -14,6 +16,21 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 void LogFileError(const std::string& path, int line, std::string_view why) {
   eng::LogError("LanguageManager: " + path + " line " + std::to_string(line) + ": " + std::string(why) +
                 "; the file is not used");
+}
+
+// No text widget draws more than this, so a longer translation is cut where it is read, once.
+constexpr size_t kMaxTextBytes = eng::Text::kMaxBytes;
+
+void CutLongTexts(const std::string& path, LanguageTable& table) {
+  size_t cut = 0;
+  for (auto& [key, value] : table) {
+    if (value.size() <= kMaxTextBytes) continue;
+    if (cut++ == 0)
+      eng::LogWarn("LanguageManager: " + path + ": the text of \"" + std::string(eng::Utf8Prefix(key, 60)) + "\" is " +
+                   std::to_string(value.size()) + " bytes long; it is cut to " + std::to_string(kMaxTextBytes));
+    value.resize(eng::Utf8Prefix(value, kMaxTextBytes).size());
+  }
+  if (cut > 1) eng::LogWarn("LanguageManager: " + path + ": " + std::to_string(cut) + " texts in all are cut");
 }
 
 // The table of a language file: the byte-order mark, then the dictionary text.
@@ -30,6 +47,7 @@ std::optional<LanguageTable> ParseLanguageFile(const std::string& path, std::str
   if (read.ignoredLine)
     eng::LogWarn("LanguageManager: " + path + " line " + std::to_string(*read.ignoredLine) +
                  ": the last line has no line feed at its end and is ignored");
+  CutLongTexts(path, read.dictionary);
   return std::move(read.dictionary);
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include <fmt/format.h>
+
 #include "asset_fixture.h"
 #include "engine/log.h"
 #include "engine/template.h"
@@ -313,6 +315,114 @@ TEST_F(AssetsTest, PrefetchedPicturesMatchPlainLoadsAndFailuresAreLoggedOnceByTh
   EXPECT_EQ(log.Count("sprite 'gone' from Bundle/broken/gone.png"), 1u);
   EXPECT_EQ(log.Count("atlas 'sheet' from Bundle/broken/nosheet.png"), 1u);
   EXPECT_EQ(log.Count("archive 'absent' not found"), 1u);
+}
+
+// Pictures are sized from their headers and refused beyond the limits before anything is decoded,
+// whoever decodes them: the parse-only loader, the software compositor's, and raw pixel reads.
+TEST_F(AssetsTest, PicturesBeyondTheLimitsOrOfOtherFormatsAreRefusedBeforeDecoding) {
+  const fs::path dir = root() / "Bundle" / "pics";
+  fixture::WritePicture(dir / "wide.png", 16385, 1, "png");
+  fixture::WritePicture(dir / "tall.jpg", 1, 16385, "jpg");
+  fixture::WritePngHeader(dir / "huge.png", 8193, 8193);
+  fixture::WriteJpegHeader(dir / "huge.jpg", 9000, 9000);
+  fixture::WritePicture(dir / "photo.bmp", 4, 4, "bmp");
+  fixture::WritePicture(dir / "fine.jpg", 64, 32, "jpg");
+  WriteText(dir / "manifest.json", R"({ "assets": [
+      { "name": "wide", "type": "sprite", "file": "wide.png" },
+      { "name": "tall", "type": "sprite", "file": "tall.jpg" },
+      { "name": "hugePng", "type": "sprite", "file": "huge.png" },
+      { "name": "hugeJpeg", "type": "sprite", "file": "huge.jpg" },
+      { "name": "bmp", "type": "sprite", "file": "photo.bmp" },
+      { "name": "fine", "type": "sprite", "file": "fine.jpg" } ] })");
+  const struct {
+    const char* sprite;
+    const char* refusal;  // null: loads
+  } cases[] = {{"wide", "16385x1 texels is refused"},    {"tall", "1x16385 texels is refused"},
+               {"hugePng", "8193x8193 texels is refused"}, {"hugeJpeg", "9000x9000 texels is refused"},
+               {"bmp", "not a PNG or JPEG picture"},      {"fine", nullptr}};
+  fixture::SoftwareRenderer software;
+  for (SDL_Renderer* renderer : {static_cast<SDL_Renderer*>(nullptr), software.get()}) {
+    Assets assets(root(), renderer);
+    eng::Archive* pics = assets.Open("pics");
+    ASSERT_NE(pics, nullptr);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.sprite) + (renderer ? " for the compositor" : " without a renderer"));
+      eng::LogCapture log;
+      const eng::SpritePtr sprite = pics->Sprite(c.sprite);
+      const eng::SurfacePtr pixels = pics->LoadPixels(c.sprite);
+      if (!c.refusal) {
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->rect.w, 64);
+        EXPECT_EQ(sprite->rect.h, 32);
+        EXPECT_NE(pixels, nullptr);
+        continue;
+      }
+      EXPECT_EQ(sprite, nullptr);
+      EXPECT_EQ(pixels, nullptr);
+      EXPECT_EQ(log.Count(c.refusal), 2u) << "the sprite and the pixel read each say why";
+    }
+  }
+}
+
+TEST_F(AssetsTest, NineSliceBordersBeyondAnyPictureAreRefused) {
+  const fs::path dir = root() / "Bundle" / "borders";
+  WritePng(dir / "a.png", 8, 8);
+  WriteText(dir / "cells.json", R"({ "sprites": [
+      { "name": "wide", "x": 0, "y": 0, "w": 8, "h": 8, "border": [0, 0, 16385, 0] },
+      { "name": "edge", "x": 0, "y": 0, "w": 8, "h": 8, "border": [0, 16384, 0, 0] } ] })");
+  WriteText(dir / "manifest.json", R"({ "assets": [
+      { "name": "huge", "type": "sprite", "file": "a.png", "border": [1e30, 0, 0, 0] },
+      { "name": "sheet", "type": "atlas", "file": "a.png", "rects": "cells.json" } ] })");
+  eng::LogCapture log;
+  Assets assets(root(), nullptr);
+  eng::Archive* a = assets.Open("borders");
+  ASSERT_NE(a, nullptr);
+  const struct {
+    const char* sprite;
+    std::array<float, 4> border;
+  } cases[] = {{"huge", {0, 0, 0, 0}}, {"sheet/wide", {0, 0, 0, 0}}, {"sheet/edge", {0, 16384, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sprite);
+    const eng::SpritePtr s = a->Sprite(c.sprite);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ((std::array{s->border[0], s->border[1], s->border[2], s->border[3]}), c.border);
+  }
+  EXPECT_TRUE(log.Contains("'huge' has a malformed \"border\""));
+  EXPECT_TRUE(log.Contains("cell 'wide' has a malformed \"border\""));
+  EXPECT_FALSE(log.Contains("cell 'edge'"));
+}
+
+// A hundred thousand entries, every thousandth repeating an earlier name: comparing each entry
+// with every earlier one took minutes; a set of names opens it at once.
+TEST_F(AssetsTest, AManifestOfAHundredThousandEntriesOpensWithOneWarningForItsRepeats) {
+  constexpr int kEntries = 100000;
+  std::string manifest = R"({ "assets": [)";
+  for (int i = 0; i < kEntries; ++i) {
+    const int name = i % 1000 == 999 ? i - 500 : i;
+    manifest += (i ? "," : "") + fmt::format(R"({{"name":"n{}","type":"audio","file":"a"}})", name);
+  }
+  WriteText(root() / "Bundle" / "big" / "manifest.json", manifest + "] }");
+  eng::LogCapture log;
+  Assets assets(root(), nullptr);
+  eng::Archive* big = assets.Open("big");
+  ASSERT_NE(big, nullptr);
+  ASSERT_EQ(big->assets().size(), static_cast<size_t>(kEntries));
+  for (int i = 0; i < kEntries; ++i) {
+    if (i % 1000 == 999) continue;
+    ASSERT_EQ(big->Info("n" + std::to_string(i)), &big->assets()[static_cast<size_t>(i)]) << i;
+  }
+  EXPECT_EQ(log.Count("listed twice"), 1u);
+  EXPECT_TRUE(log.Contains("100 entries in all repeat an earlier name"));
+}
+
+TEST_F(AssetsTest, TextFilesLargerThanAnyTheGameReadsAreRefused) {
+  WriteText(root() / "Language" / "big.json", std::string((4 << 20) + 1, 'x'));
+  WriteText(root() / "Language" / "edge.json", std::string(4 << 20, 'x'));
+  eng::LogCapture log;
+  Assets assets(root(), nullptr);
+  EXPECT_EQ(assets.ReadText("Language/big.json"), std::nullopt);
+  EXPECT_TRUE(log.Contains("Language/big.json is larger than 4194304 bytes"));
+  EXPECT_EQ(assets.ReadText("Language/edge.json").value_or("").size(), size_t{4} << 20);
 }
 
 }  // namespace

@@ -80,12 +80,6 @@ void WriteInterlaced(const fs::path& file, int w, int h) {
 }
 
 // A file holding only a signature and a header chunk claiming this size.
-void WriteHeaderOnly(const fs::path& file, uint32_t w, uint32_t h) {
-  auto be = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
-  const std::string chunk = "IHDR" + be(w) + be(h) + std::string("\x08\x06\x00\x00\x00", 5);
-  const uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size())));
-  std::ofstream(file, std::ios::binary) << "\x89PNG\r\n\x1a\n" << be(13) << chunk << be(crc);
-}
 
 // The texels SDL's own decoder gives for the file, converted the compositor's usual way.
 SoftImage ThroughSurface(const fs::path& file) {
@@ -195,8 +189,8 @@ TEST_F(PngImageTest, BadFilesAnswerAnErrorAndNoPixels) {
   for (size_t i = 60; i < corrupt.size() - 20; i += 7) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5a);
   std::ofstream(File("corrupt.png"), std::ios::binary) << corrupt;
   fixture::WriteText(File("text.png"), "certainly not a picture");
-  WriteHeaderOnly(File("wide.png"), 20000, 4);
-  WriteHeaderOnly(File("huge.png"), 10000, 10000);
+  fixture::WritePngHeader(File("wide.png"), 20000, 4);
+  fixture::WritePngHeader(File("huge.png"), 10000, 10000);
 
   for (const char* name : {"missing.png", "truncated.png", "corrupt.png", "text.png", "wide.png", "huge.png"}) {
     for (int level : {0, 2}) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/canvas_group.h"
 #include "engine/image.h"
 #include "engine/pointer.h"
@@ -104,4 +106,32 @@ TEST_F(PointerTest, ClickVersusDrag) {
   input.PointerMove({0, 30});
   input.Cancel();  // the app went to the background mid-drag
   EXPECT_EQ(rec.events, (std::vector<std::string>{"Card:down", "Card:drag", "Card:up"}));
+}
+
+// A device or a script may report a point far beyond the window, or not a number at all: the
+// held card follows it only to the screen's edge (here 400 x 400, centred on the origin).
+TEST_F(PointerTest, PositionsOffTheScreenAreTakenAtItsEdge) {
+  Node* card = Box(scene.root(), "Card", {0, 0});
+  std::vector<eng::PointerEvent> drags;
+  card->AddComponent<eng::PointerHandler>()->on_drag = [&](const eng::PointerEvent& e) { drags.push_back(e); };
+  const struct {
+    Vec2 to, scene, screen;
+  } cases[] = {
+      {{1e20f, -1e30f}, {200, -200}, {400, 0}},
+      {{-INFINITY, INFINITY}, {-200, 200}, {0, 400}},
+      {{NAN, 150}, {0, 150}, {200, 150}},
+      {{120, -80}, {120, -80}, {120, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.to.x << "," << c.to.y);
+    drags.clear();
+    input.PointerDown({0, 0}, {200, 200});
+    input.PointerMove(c.to, c.to);
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0].position, c.scene);
+    EXPECT_EQ(drags[0].delta, c.scene);
+    EXPECT_EQ(drags[0].screen, c.screen);
+    EXPECT_EQ(input.position(), c.scene);
+    input.PointerUp(c.to, c.to);
+  }
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -12,10 +13,12 @@
 
 #include "engine/canvas_group.h"
 #include "engine/image.h"
+#include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/soft_raster.h"
+#include "engine/text.h"
 #include "engine/texture.h"
 #include "support/harness.h"
 
@@ -417,4 +420,94 @@ TEST(SoftRasterTest, APictureKeptAtACoarserLevelDrawsWholeWhenEnlarged) {
   raster.Finish(frame.data(), 128 * 4);
   for (int qy = 0; qy < 2; ++qy)
     for (int qx = 0; qx < 2; ++qx) EXPECT_EQ(frame[(24 + qy * 48) * 128 + 32 + qx * 64], kQuarters[qy][qx]) << qx << "," << qy;
+}
+
+// Nine-slice borders come from asset files: one past the sprite's side draws as one at its side,
+// one below zero or not a number as none.
+TEST_F(RenderTest, NineSliceBordersBeyondTheSpriteDrawAsTheNearestSane) {
+  h.app().renderer().clear_color = {0, 0, 0, 1};
+  auto texture = eng::Texture::Create(h.app().sdl_renderer(), *Picture(40, 40, [](int x, int y) {
+    return static_cast<Uint32>(x * 6) << 24 | static_cast<Uint32>(y * 6) << 16 | 0x80FFu;
+  }));
+  ASSERT_NE(texture, nullptr);
+  eng::Node* panel = h.app().scene().root().AddChild("Panel");
+  panel->set_size({150, 120});
+  auto* image = panel->AddComponent<eng::Image>();
+  auto pixelsWith = [&](float border) {
+    auto sprite = SpriteOf(texture);
+    for (float& b : sprite->border) b = border;
+    image->set_sprite(sprite);
+    SDL_Surface* s = Shot();
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) pixels.push_back(static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x]);
+    return pixels;
+  };
+  const struct {
+    float border, drawnAs;
+  } cases[] = {{1e30f, 40}, {INFINITY, 40}, {41, 40}, {-5, 0}, {NAN, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.border);
+    EXPECT_EQ(pixelsWith(c.border), pixelsWith(c.drawnAs));
+  }
+}
+
+// Text wider than the compositor's sampling range (a 1,400-letter word) draws, from its middle.
+TEST_F(RenderTest, AWordOfThousandsOfLettersIsDrawn) {
+  h.app().renderer().clear_color = {0, 0, 0, 1};
+  eng::Node* label = h.app().scene().root().AddChild("Label");
+  label->set_size({200, 60});
+  auto* text = label->AddComponent<eng::Text>();
+  text->set_wrap(false);
+  text->set_font_size(40);
+  text->set_text(std::string(1400, 'W'));
+  SDL_Surface* s = Shot();
+  int lit = 0;
+  for (int x = 0; x < 200; ++x) lit += PixelOf(s, x, 100).r > 128;
+  EXPECT_GT(lit, 20);
+}
+
+// A screenshot is written whole or reported failed, with the reason: a full disk is no success.
+TEST_F(RenderTest, AScreenshotThatCannotBeWrittenWholeFailsWithTheReason) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  WhiteQuad(h.app().scene().root(), "Quad", {50, 50});
+  eng::LogCapture log;
+  EXPECT_FALSE(h.app().Screenshot("/dev/full"));
+  EXPECT_TRUE(log.Contains("screenshot failed for /dev/full: No space left on device"));
+  EXPECT_FALSE(h.app().Screenshot(h.temp() / "missing" / "shot.png"));
+  EXPECT_TRUE(log.Contains("No such file or directory"));
+  EXPECT_TRUE(h.app().Screenshot(h.temp() / "shot.png"));
+}
+
+// A picture wider than the 16.16 sampling positions reach is sampled from a coarser level that
+// fits, and one without such a level is not drawn; neither reads outside its texels.
+TEST(SoftRasterTest, PicturesWiderThanTheSamplingRangeDrawFromALevelWithinIt) {
+  constexpr uint32_t kLeft = 0xFFFF0000u, kRight = 0xFF0000FFu, kClear = 0xFF000000u;
+  const struct {
+    int width, height;
+    bool drawn;
+  } cases[] = {{40000, 16, true}, {40000, 2, false}, {16384, 2, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    eng::SoftImage picture(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) picture.row(y)[x] = x < c.width / 2 ? kLeft : kRight;
+    eng::SoftMips mips(std::move(picture));
+    // Drawn at its own size, the frame showing 50 texels either side of the middle.
+    eng::SoftQuad q;
+    q.to_screen = {1, 0, 50, 0, -1, 0};
+    const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+    q.whole = {-w / 2, -h, w, h};
+    q.texture = &mips;
+    q.src = {0, 0, c.width, c.height};
+    q.tint = {1, 1, 1, 1};
+    q.clip = SDL_Rect{0, 0, 1 << 20, 1 << 20};
+    eng::SoftRaster raster(1);
+    std::vector<Uint32> frame(100 * 2);
+    raster.Begin(100, 2, kClear);
+    raster.Add(q);
+    raster.Finish(frame.data(), 100 * 4);
+    EXPECT_EQ(frame[100 + 10], c.drawn ? kLeft : kClear);
+    EXPECT_EQ(frame[100 + 90], c.drawn ? kRight : kClear);
+  }
 }

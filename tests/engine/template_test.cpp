@@ -218,6 +218,9 @@ TEST_F(TemplateTest, MalformedValuesAreNamedAndDefaultsUsed) {
          EXPECT_EQ(r[0].ids, std::vector<int>{0});
          EXPECT_EQ(r[1].ids, std::vector<int>{1});
        }},
+      {R"({"name": "A", "particles": {"count": -4294967291}})", "R/A: \"count\"",
+       [](Node& a) { EXPECT_EQ(a.GetComponent<eng::ParticleBurst>()->settings().count, 20); }},
+      {R"({"name": "A", "pos": [1e300, 0]})", "R/A: \"pos\"", [](Node& a) { EXPECT_EQ(a.anchored_position(), Vec3()); }},
       {R"({"name": "A", "children": "B"})", "R/A: \"children\"", [](Node& a) { EXPECT_EQ(a.ChildCount(), 0u); }},
       {R"({"name": "A", "children": [7, {"name": "B"}]})", "R/A: child 0 is not a node object",
        [](Node& a) { EXPECT_EQ(ChildNames(a), std::vector<std::string>{"B"}); }},
@@ -240,6 +243,74 @@ TEST_F(TemplateTest, MalformedFilesAnswerNullAndAreNamed) {
     eng::LogCapture log;
     EXPECT_EQ(Parse(text, "Bundle/theme/Theme.json"), nullptr);
     EXPECT_TRUE(log.Contains("Template Bundle/theme/Theme.json: malformed file"));
+  }
+}
+
+namespace {
+
+// A chain of `depth` nodes, each the only child of the one before.
+std::string Nested(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += R"({"name": "N", "image": {"sprite": "close"}, "children": [)";
+  for (int i = 0; i < depth; ++i) text += "]}";
+  return text;
+}
+
+// A root with `count` children of this body.
+std::string Wide(int count, const std::string& child = R"({"name": "C"})") {
+  std::string text = R"({"name": "R", "children": [)";
+  for (int i = 0; i < count; ++i) text += (i ? "," : "") + child;
+  return text + "]}";
+}
+
+// `count` empty layout records, comma separated.
+std::string Records(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += i ? ",{}" : "{}";
+  return text;
+}
+
+}  // namespace
+
+// What a template may hold is bounded when it is read; beyond that it is refused with the reason,
+// before anything is resolved or built (20,000 nested nodes overflowed the stack, 50,000,000
+// particles took 16 GB).
+TEST_F(TemplateTest, TemplatesBeyondTheLimitsAreRefusedWithTheReason) {
+  const std::string longText(eng::Text::kMaxBytes + 1, 'x');
+  const std::string fullText(eng::Text::kMaxBytes, 'x');
+  const struct {
+    const char* what;
+    std::string text;
+    const char* refusal;  // null: accepted
+  } cases[] = {
+      {"20000 levels", Nested(20000), "node N/N/N"},
+      {"65 levels", Nested(65), "is nested deeper than 64 levels"},
+      {"64 levels", Nested(64), nullptr},
+      {"4097 nodes", Wide(4096), "more than 4096 nodes"},
+      {"4096 nodes", Wide(4095), nullptr},
+      {"a long text", Wide(1, R"({"name": "T", "text": {"text": ")" + longText + R"("}})"), "node R/T: a text of 8193 bytes"},
+      {"a text at the bound", Wide(1, R"({"name": "T", "text": {"text": ")" + fullText + R"("}})"), nullptr},
+      {"a huge font", Wide(1, R"({"name": "T", "text": {"size": 513}})"), "node R/T: a font size of 513"},
+      {"a huge smallest font", Wide(1, R"({"name": "T", "text": {"fitMin": 4294967296}})"), "a smallest font size of 4294967296"},
+      {"fifty million particles", Wide(1, R"({"name": "P", "particles": {"count": 50000000}})"),
+       "node R/P: a particle count of 50000000 (at most 1000)"},
+      {"a thousand particles", Wide(1, R"({"name": "P", "particles": {"count": 1000}})"), nullptr},
+      {"65 layout records", Wide(1, R"({"name": "L", "layouts": [)" + Records(65) + "]}"),
+       "node R/L: 65 layout records (at most 64)"},
+      {"64 layout records", Wide(1, R"({"name": "L", "layouts": [)" + Records(64) + "]}"), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::LogCapture log;
+    const auto t = Parse(c.text, "Deep.json");
+    if (!c.refusal) {
+      ASSERT_NE(t, nullptr);
+      EXPECT_NE(eng::Instantiate(*t), nullptr);
+      continue;
+    }
+    EXPECT_EQ(t, nullptr);
+    EXPECT_TRUE(log.Contains("Template Deep.json: refused: ")) << (log.lines().empty() ? "" : log.lines().front());
+    EXPECT_TRUE(log.Contains(c.refusal)) << (log.lines().empty() ? "" : log.lines().front());
   }
 }
 

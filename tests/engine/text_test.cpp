@@ -12,6 +12,7 @@
 #include "engine/font_library.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/picture_limits.h"
 #include "engine/text.h"
 #include "support/harness.h"
 
@@ -49,6 +50,20 @@ int VisiblePixels(SDL_Surface* s) {
   int n = 0;
   for (const Rgba& p : PixelsOf(s)) n += p.a > 0;
   return n;
+}
+
+// Whether any pixel shows, stopping at the first: the pictures tested with it are large.
+bool HasInk(SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      Uint32 value = 0;
+      std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+                  s->format->BytesPerPixel);
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
+      if (a > 0) return true;
+    }
+  return false;
 }
 
 // The most opaque pixel: the glyphs' own colour.
@@ -240,6 +255,59 @@ TEST_F(TextTest, EmptyTextDrawsNothing) {
   EXPECT_EQ(t->Surface(), nullptr);
   EXPECT_EQ(t->PreferredSize(), Vec2{});
   EXPECT_EQ(t->LineCount(), 0);
+}
+
+// A word of 1,400 letters on one line, or thousands of lines: pictures far beyond what the
+// compositor samples. They are drawn smaller, and cut where even that is not enough.
+TEST_F(TextTest, TextsBeyondThePictureLimitsAreDrawnSmallerWithinThem) {
+  std::string lines;
+  for (int i = 0; i < 1000; ++i) lines += "a\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool wrap;
+  };
+  const Case cases[] = {{"a long word", std::string(1400, 'W'), false}, {"many lines", lines, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Text* t = Label(c.text, {400, 100});
+    t->set_font_size(32);
+    t->set_wrap(c.wrap);
+    SDL_Surface* s = t->Surface();
+    ASSERT_NE(s, nullptr);
+    EXPECT_LE(s->w, eng::kMaxPictureSide);
+    EXPECT_LE(s->h, eng::kMaxPictureSide);
+    EXPECT_LT(t->drawn_font_size(), 32);
+    EXPECT_TRUE(HasInk(s));
+  }
+}
+
+TEST_F(TextTest, TextLengthAndFontSizeAreBounded) {
+  eng::LogCapture log;
+  // The last character straddles the bound, so the cut falls before it.
+  const std::string longText = std::string(Text::kMaxBytes - 1, 'a') + "\xC3\xA9 and more";
+  Text* t = Label(longText, {400, 100});
+  EXPECT_EQ(t->text(), std::string(Text::kMaxBytes - 1, 'a'));
+  EXPECT_EQ(log.Count("bytes long; only the first"), 1u);
+  t->set_text(longText);
+  EXPECT_EQ(log.Count("bytes long; only the first"), 1u) << "the same text again is no change";
+
+  t->set_font_size(1 << 30);
+  EXPECT_EQ(t->font_size(), Text::kMaxFontPx);
+  t->set_best_fit_min(1 << 30);
+  EXPECT_EQ(t->best_fit_min(), Text::kMaxFontPx);
+}
+
+// A text that cannot be drawn (it has no width at all) is tried once, and again only when it changes.
+TEST_F(TextTest, ATextThatCannotBeDrawnIsNotTriedAgainUntilItChanges) {
+  Text* t = Label("\xE2\x80\x8B", {400, 100});  // a zero-width space
+  EXPECT_EQ(t->Surface(), nullptr);
+  SDL_ClearError();
+  EXPECT_EQ(t->Surface(), nullptr);
+  EXPECT_STREQ(SDL_GetError(), "") << "drawing was tried again";
+  t->set_text("\xE2\x80\x8B\xE2\x80\x8B");
+  EXPECT_EQ(t->Surface(), nullptr);
+  EXPECT_STRNE(SDL_GetError(), "") << "a new text is tried";
 }
 
 TEST(FontLibraryTest, CurrentIsTheNewestLiveLibrary) {

@@ -65,6 +65,7 @@ TEST(JsonDictionary, RefusesTheWholeTextAtTheFirstBadLine) {
       {"key not a text", "{\"key\":null,\"value\":\"A\"}\n", 1, "\"key\""},
       {"two objects on a line", good.substr(0, good.size() - 1) + good, 1, "not a JSON object"},
       {"bad UTF-8", "{\"key\":\"\xC3\",\"value\":\"A\"}\n", 1, "not a JSON object"},
+      {"number past a double", good + "{\"key\":\"n\",\"value\":\"v\",\"x\":1e400}\n", 2, "not a JSON object"},
   };
   for (const Case& c : cases) {
     const JsonDictionaryResult result = JsonDictionary::ToDictinary(c.data);

@@ -28,3 +28,35 @@ TEST(MyString, AFormatThatDoesNotFitIsLoggedAndShownUnformatted) {
     EXPECT_EQ(log.Count("MyString: cannot format"), 1u) << format;
   }
 }
+
+// A width or precision is bounded: "{0:>10000000}" in a translation made a text of ten million
+// characters, and "{0:>2147483647}" one that nothing could log.
+TEST(MyString, WidthsAndPrecisionsAboveTheBoundAreShownUnformatted) {
+  const struct {
+    std::string format;
+    std::string formatted;  // empty: refused, shown as it stands
+  } cases[] = {
+      {"{0:>10000000}", ""},
+      {"{0:>2147483647}", ""},
+      {"{0:.257}", ""},
+      {"{0:{0}}", ""},
+      {"{0:>99999999999999999999}", ""},
+      {"{{0:>1000}} {0}", "{0:>1000} 60"},
+      {"{0:>5}", "   60"},
+      {"{0:05}", "00060"},
+      {"{0:9>4}", "9960"},
+      {"{0:>256}", std::string(254, ' ') + "60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    eng::LogCapture log;
+    const std::string result = MyString::AppendFormat(c.format, 60);
+    if (c.formatted.empty()) {
+      EXPECT_TRUE(result == c.format) << "a result of " << result.size() << " bytes";
+      EXPECT_EQ(log.Count("MyString: cannot format"), 1u);
+    } else {
+      EXPECT_EQ(result, c.formatted);
+      EXPECT_TRUE(log.lines().empty());
+    }
+  }
+}

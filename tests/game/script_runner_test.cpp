@@ -30,9 +30,15 @@ class FakeHost : public ScriptHost {
   void Quit() override { calls.push_back("quit"); }
   std::optional<std::string> Deal(int difficulty, const std::vector<int>& order) override {
     calls.push_back("deal " + std::to_string(difficulty) + " " + std::to_string(order.size()));
+    dealt_at_ask = asked;
     if (difficulty > 2) return "bad difficulty";
     return std::nullopt;
   }
+  // Not ready for the first `not_ready_for` questions (one a frame while a deal waits).
+  bool ReadyToDeal() const override { return ++asked > not_ready_for; }
+  int not_ready_for = 0;
+  mutable int asked = 0;
+  int dealt_at_ask = 0;
   bool Screenshot(const std::string& path) override { return path != "/nope/x.png"; }
   std::vector<std::string> TakeLog() override { return {"a", "b"}; }
   nlohmann::json State() const override { return {{"state", 4}}; }
@@ -48,7 +54,8 @@ struct ScriptRun {
   FakeHost host;
   std::vector<std::string> out;
   int frames = 0;
-  explicit ScriptRun(const std::string& script) {
+  explicit ScriptRun(const std::string& script, int notReadyToDealFor = 0) {
+    host.not_ready_for = notReadyToDealFor;
     std::istringstream in(script);
     std::ostringstream answers;
     ScriptRunner runner(host, in, answers, false);
@@ -107,4 +114,28 @@ TEST(ScriptRunner, CardGesturesPressWhereTheCardLiesAndReleaseAtTheColumn) {
   EXPECT_EQ(drag.host.calls[4], "move 50,300");
   EXPECT_EQ(drag.host.calls.back(), "up 80,500");
   EXPECT_GE(drag.frames, 10);  // one pointer step a frame
+}
+
+// A deal sent while the game still starts up waits for it, and the commands after it wait too;
+// a game that never gets ready answers an error, and the script goes on.
+TEST(ScriptRunner, ADealWaitsUntilTheGameCanTakeIt) {
+  const std::string script = DealLine(1, 48) + "\nkey n\nstate\n";
+  const struct {
+    int notReadyFor;
+    std::vector<std::string> calls;
+    int dealtAtAsk;  // the first frame it could be; 0 for never
+    std::vector<std::string> out;
+  } cases[] = {
+      {0, {"deal 1 48", "key n"}, 1, {R"({"state":4})"}},
+      {30, {"deal 1 48", "key n"}, 31, {R"({"state":4})"}},
+      {1000000, {"key n"}, 0, {R"({"error":"deal: the game did not get ready for a deal"})", R"({"state":4})"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notReadyFor);
+    ScriptRun r(script, c.notReadyFor);
+    EXPECT_EQ(r.host.calls, c.calls);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.host.dealt_at_ask, c.dealtAtAsk);
+    EXPECT_GT(r.frames, std::min(c.notReadyFor, 3600)) << "the frames went by meanwhile";
+  }
 }
