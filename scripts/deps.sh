@@ -10,7 +10,7 @@ packages=(
   librsvg2-dev libcairo2-dev vorbis-tools lame
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev  # the fuzz harnesses; the runtime package (libFuzzer, sanitizers) is only recommended
-  fonts-dejavu-core fonts-noto-cjk
+  fonts-dejavu-core fonts-noto-cjk fonts-thai-tlwg fonts-lohit-deva  # Latin, Greek, Cyrillic, Arabic, Hebrew; CJK; Thai; Devanagari
   xvfb xauth
 )
 
