@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/version_controller.h"
+#include "engine/log.h"
 #include "engine/pref_store.h"
 
 namespace fs = std::filesystem;
@@ -40,10 +41,17 @@ std::optional<fs::path> DataDir(std::string_view option) {
   return ResolveDataDir(option, std::getenv("XDG_DATA_HOME"), IsAbsolute(home) ? home : PasswordHome());
 }
 
-std::unique_ptr<eng::PrefStore> OpenPrefStore(const fs::path& dataDir) {
-  std::unique_ptr<eng::PrefStore> store = eng::PrefStore::Open(dataDir / kPrefStoreFile);
+namespace {
+
+std::unique_ptr<eng::PrefStore> Migrated(std::unique_ptr<eng::PrefStore> store) {
   Version_1(*store).Run();
   return store;
+}
+
+}  // namespace
+
+std::unique_ptr<eng::PrefStore> OpenPrefStore(const fs::path& dataDir) {
+  return Migrated(eng::PrefStore::Open(dataDir / kPrefStoreFile));
 }
 
 std::optional<OpenedDataDir> OpenDataDir(std::string_view option, std::string& error) {
@@ -52,8 +60,16 @@ std::optional<OpenedDataDir> OpenDataDir(std::string_view option, std::string& e
     error = "no data folder: set HOME or XDG_DATA_HOME, or start with --data-dir DIR";
     return std::nullopt;
   }
-  std::unique_ptr<DataDirLock> lock = DataDirLock::TryAcquire(*dir, error);
-  if (!lock) return std::nullopt;
-  std::unique_ptr<eng::PrefStore> store = OpenPrefStore(*dir);
-  return OpenedDataDir{std::move(*dir), std::move(lock), std::move(store)};
+  DataDirLock::Refusal refusal{};
+  std::unique_ptr<DataDirLock> lock = DataDirLock::TryAcquire(*dir, error, &refusal);
+  if (lock) {
+    std::unique_ptr<eng::PrefStore> store = OpenPrefStore(*dir);
+    return OpenedDataDir{std::move(*dir), std::move(lock), std::move(store)};
+  }
+  if (refusal == DataDirLock::Refusal::kInUse) return std::nullopt;
+  eng::LogError("the data folder " + dir->string() + " cannot be written (" + error +
+                "): the game plays on what is stored there, and nothing will be saved");
+  error.clear();
+  std::unique_ptr<eng::PrefStore> store = Migrated(eng::PrefStore::OpenReadOnly(*dir / kPrefStoreFile));
+  return OpenedDataDir{std::move(*dir), nullptr, std::move(store)};
 }

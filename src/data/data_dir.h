@@ -29,15 +29,20 @@ std::optional<std::filesystem::path> DataDir(std::string_view option);
 // version before anything reads it. Never null; see eng::PrefStore::Open for damaged files.
 std::unique_ptr<eng::PrefStore> OpenPrefStore(const std::filesystem::path& dataDir);
 
-// A data folder claimed by this run, with its store open. The store is closed (and flushed)
-// before the claim is released.
+// A data folder with its store open: claimed by this run (`lock` set), or, where the folder
+// cannot be claimed because it cannot be written, read as it is with nothing saved (`lock`
+// null, the store in memory only). The store is closed (and flushed) before the claim is
+// released.
 struct OpenedDataDir {
   std::filesystem::path dir;
   std::unique_ptr<DataDirLock> lock;
   std::unique_ptr<eng::PrefStore> store;
 };
 
-// Resolves the data folder (DataDir), claims it and then opens its store (OpenPrefStore). When
-// the folder is unknown or another run holds it, answers nullopt with `error` saying why, and
-// has neither opened nor changed anything in it.
+// Resolves the data folder (DataDir), claims it and then opens its store (OpenPrefStore). A
+// folder that cannot be claimed for any reason but another run holding it (a read-only mount, a
+// folder without write permission, a lock file that cannot be made) is read without writing
+// anything (eng::PrefStore::OpenReadOnly), and the log says once that nothing will be saved.
+// When the folder is unknown or another run holds it, answers nullopt with `error` saying why,
+// and has neither opened nor changed anything in it.
 std::optional<OpenedDataDir> OpenDataDir(std::string_view option, std::string& error);

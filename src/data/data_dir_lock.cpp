@@ -33,28 +33,33 @@ void WritePid(int fd) {
 
 }  // namespace
 
-std::unique_ptr<DataDirLock> DataDirLock::TryAcquire(const fs::path& dataDir, std::string& error) {
+std::unique_ptr<DataDirLock> DataDirLock::TryAcquire(const fs::path& dataDir, std::string& error, Refusal* why) {
+  Refusal ignored;
+  Refusal& refusal = why ? *why : ignored;
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) {
     error = "cannot create the data folder " + dataDir.string() + ": " + ec.message();
+    refusal = Refusal::kUnusable;
     return nullptr;
   }
   fs::path file = dataDir / kFileName;
   const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error = "cannot open " + file.string() + ": " + std::strerror(errno);
+    refusal = Refusal::kUnusable;
     return nullptr;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int why = errno;
-    if (why == EWOULDBLOCK) {
+    const int failure = errno;
+    refusal = failure == EWOULDBLOCK ? Refusal::kInUse : Refusal::kUnusable;
+    if (failure == EWOULDBLOCK) {
       const std::string pid = HolderPid(fd);
       error = "the game is already running on the data folder " + dataDir.string() +
               (pid.empty() ? std::string() : " (process " + pid + ")") +
               "; close it first, or start this one with --data-dir and another folder";
     } else {
-      error = "cannot lock " + file.string() + ": " + std::strerror(why);
+      error = "cannot lock " + file.string() + ": " + std::strerror(failure);
     }
     close(fd);
     return nullptr;

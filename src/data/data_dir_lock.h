@@ -10,11 +10,18 @@ class DataDirLock {
  public:
   static constexpr const char* kFileName = "marrowfin.lock";
 
+  // Why a claim was not taken.
+  enum class Refusal {
+    kInUse,     // another process holds the folder
+    kUnusable,  // the folder or the lock file cannot be made, opened for writing or locked
+  };
+
   // Creates the folder when missing and takes the lock. When another process holds it, or the
-  // folder or the lock file cannot be used, answers null with `error` saying why; a refused
-  // attempt changes nothing in the folder. The lock is not inherited by programs the game
-  // starts.
-  static std::unique_ptr<DataDirLock> TryAcquire(const std::filesystem::path& dataDir, std::string& error);
+  // folder or the lock file cannot be used, answers null with `error` saying why and `why` (when
+  // given) which case it is; a refused attempt changes nothing in the folder. The lock is not
+  // inherited by programs the game starts.
+  static std::unique_ptr<DataDirLock> TryAcquire(const std::filesystem::path& dataDir, std::string& error,
+                                                 Refusal* why = nullptr);
 
   ~DataDirLock();
   DataDirLock(const DataDirLock&) = delete;

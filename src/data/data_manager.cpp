@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/counters.h"
 #include "data/my_string_keys.h"
 #include "data/number_list.h"
 #include "engine/log.h"
@@ -17,8 +18,6 @@ namespace {
 using K = MyStringKeys;
 
 constexpr int kIntMax = std::numeric_limits<int>::max();
-
-int Increment(int value) { return value == kIntMax ? value : value + 1; }
 
 // Truncated toward zero and kept within int; not a number counts as 0.
 int WholeSeconds(float time) {
@@ -40,6 +39,54 @@ constexpr Price kPrices[] = {
     {K::LOCK_CARDBACK, 1, 239}, {K::LOCK_CARDBACK, 2, 239}, {K::LOCK_CARDBACK, 3, 119},
     {K::LOCK_CARDBACK, 5, 239}, {K::LOCK_CARDBACK, 6, 119}, {K::LOCK_CARDFACE, 1, 299},
 };
+
+// The text stored under `key`; nullopt when the key is missing or holds another type (told
+// apart from a stored text by reading with two different defaults).
+std::optional<std::string> StoredText(const eng::PrefStore& store, std::string_view key) {
+  if (!store.HasKey(key)) return std::nullopt;
+  std::string text = store.GetString(key, "0");
+  if (text == "0" && store.GetString(key, "1") == "1") return std::nullopt;
+  return text;
+}
+
+// Every key of the saved game.
+constexpr std::string_view kSavedGameKeys[] = {
+    K::HAVE_DATA,     K::INITIAL_BRAND, K::GAMEDATA_DIFFICULT, K::CURRENT_STEPS,
+    K::CURRENT_MOVES, K::CURRENT_TIME,  K::CURRENT_SCORE,      K::UNDO_INFO,
+    K::UNDO_COUNT,    K::HINT_COUNT,    K::IS_UNDO,
+};
+
+// Copies the value stored under `from`, of whichever type it is, to `to`. The store reads a
+// value of another type as the default, so each type is read with two defaults.
+void CopyValue(eng::PrefStore& store, std::string_view from, const std::string& to) {
+  if (const std::optional<std::string> text = StoredText(store, from)) {
+    store.SetString(to, *text);
+  } else if (const int i = store.GetInt(from, 0); i != 0 || store.GetInt(from, 1) == 0) {
+    store.SetInt(to, i);
+  } else if (const float f = store.GetFloat(from, 0); f != 0 || store.GetFloat(from, 1) == 0) {
+    store.SetFloat(to, f);
+  }
+}
+
+// Whether a launch count below 1 was lost: the store holds what only a launch writes.
+bool LaunchedBefore(const eng::PrefStore& store, std::initializer_list<std::string_view> traces) {
+  return std::any_of(traces.begin(), traces.end(), [&store](std::string_view key) { return store.HasKey(key); });
+}
+
+// Counts a launch under `countKey` (DataManager::CountLaunch); `traces` are the keys only a launch
+// counted there writes.
+int CountOn(eng::PrefStore& store, std::string_view countKey, std::initializer_list<std::string_view> traces) {
+  int before = StoredCount(store.GetInt(countKey, 0));
+  if (before < 1 && LaunchedBefore(store, traces)) {
+    eng::LogError("DataManager: \"" + std::string(countKey) +
+                  "\" is missing or unreadable although earlier launches left their data; this launch counts as "
+                  "the second");
+    before = 1;
+  }
+  const int count = Incremented(before);
+  store.SetInt(countKey, count);
+  return count;
+}
 
 std::array<DataManager::Statistics, DataManager::kStatisticsCount> MakeStatistics(eng::PrefStore& store) {
   return {DataManager::Statistics(store, 0), DataManager::Statistics(store, 1), DataManager::Statistics(store, 2)};
@@ -88,17 +135,17 @@ void DataManager::Statistics::AddWin(float time, int moves, bool usedUndo, int f
   const int seconds = WholeSeconds(time);
   const int64_t wins = std::max(GameWon(), 0);
   const int64_t average = GameAWT();
-  SetGameWon(Increment(static_cast<int>(wins)));
+  SetGameWon(Incremented(static_cast<int>(wins)));
   SetGameAWT(static_cast<int>((seconds + wins * average) / (wins + 1)));
   if (GameSWT() == 0 || seconds < GameSWT()) SetGameSWT(seconds);
   if (GameLWT() < seconds) SetGameLWT(seconds);
   if (GameFWM() == 0 || moves < GameFWM()) SetGameFWM(moves);
   if (GameMWM() < moves) SetGameMWM(moves);
-  if (!usedUndo) SetGameWWU(Increment(GameWWU()));
+  if (!usedUndo) SetGameWWU(Incremented(GameWWU()));
   if (HightestScore() < finalScore) SetHightestScore(finalScore);
 }
 
-void DataManager::Statistics::AddLoss() { SetGameLost(Increment(GameLost())); }
+void DataManager::Statistics::AddLoss() { SetGameLost(Incremented(GameLost())); }
 
 void DataManager::Statistics::Reset() {
   for (std::string_view base : {K::GAMES_WON, K::GAMES_LOST, K::SHORTEST_WINNGING_TIME, K::LONGEST_WINNGING_TIME,
@@ -135,6 +182,10 @@ bool DataManager::GetBool(std::string_view key, bool fallback) const {
   return store_.GetInt(key, fallback ? 1 : 0) == 1;
 }
 void DataManager::SetBool(std::string_view key, bool value) { store_.SetInt(key, value ? 1 : 0); }
+
+int DataManager::GetCount(std::string_view key, int fallback) const {
+  return StoredCount(store_.GetInt(key, fallback));
+}
 
 bool DataManager::ReadOnce(std::string_view key) {
   const bool first = store_.GetInt(key, 1) == 1;
@@ -174,19 +225,19 @@ void DataManager::SetSettingBG(int background) { store_.SetInt(K::SETTING_BG, ba
 
 // --- economy ---
 
-int DataManager::CoinCount() const { return store_.GetInt(K::COIN_COUNT, 0); }
+int DataManager::CoinCount() const { return GetCount(K::COIN_COUNT, 0); }
 void DataManager::SetCoinCount(int coins) { store_.SetInt(K::COIN_COUNT, coins); }
-int DataManager::MagicCount() const { return store_.GetInt(K::MAGIC_COUNT, 5); }
+int DataManager::MagicCount() const { return GetCount(K::MAGIC_COUNT, 5); }
 void DataManager::SetMagicCount(int wands) { store_.SetInt(K::MAGIC_COUNT, wands); }
-int DataManager::UsedMagicCount() const { return store_.GetInt(K::USED_MAGIC_COUNT, 0); }
+int DataManager::UsedMagicCount() const { return GetCount(K::USED_MAGIC_COUNT, 0); }
 void DataManager::SetUsedMagicCount(int count) { store_.SetInt(K::USED_MAGIC_COUNT, std::max(count, 0)); }
-int DataManager::UsedMagicCount4Desktop() const { return store_.GetInt(K::USED_MAGIC_COUNT4DESKTOP, 0); }
+int DataManager::UsedMagicCount4Desktop() const { return GetCount(K::USED_MAGIC_COUNT4DESKTOP, 0); }
 void DataManager::SetUsedMagicCount4Desktop(int count) {
   store_.SetInt(K::USED_MAGIC_COUNT4DESKTOP, std::max(count, 0));
 }
-int DataManager::DMMSC() const { return store_.GetInt(K::DESKTOP_MAGIC_SHOW_COUNT, 99); }
+int DataManager::DMMSC() const { return GetCount(K::DESKTOP_MAGIC_SHOW_COUNT, 99); }
 void DataManager::SetDMMSC(int count) { store_.SetInt(K::DESKTOP_MAGIC_SHOW_COUNT, count); }
-int DataManager::DSCBCM() const { return store_.GetInt(K::DIEPANEL_SHOW_COUNT_NOT_CLICK_MAGIC, 99); }
+int DataManager::DSCBCM() const { return GetCount(K::DIEPANEL_SHOW_COUNT_NOT_CLICK_MAGIC, 99); }
 void DataManager::SetDSCBCM(int count) { store_.SetInt(K::DIEPANEL_SHOW_COUNT_NOT_CLICK_MAGIC, count); }
 
 // --- the saved game ---
@@ -205,13 +256,15 @@ std::optional<std::vector<int>> DataManager::GetInitialBrand() const {
   return order;
 }
 
-int DataManager::GameCurrentSteps() const { return store_.GetInt(K::CURRENT_STEPS, 0); }
-int DataManager::GameCurrentMove() const { return store_.GetInt(K::CURRENT_MOVES, 0); }
-float DataManager::GameCurrentTime() const { return store_.GetFloat(K::CURRENT_TIME, 0); }
+int DataManager::GameCurrentSteps() const { return GetCount(K::CURRENT_STEPS, 0); }
+int DataManager::GameCurrentMove() const { return GetCount(K::CURRENT_MOVES, 0); }
+float DataManager::GameCurrentTime() const { return PlayTime(store_.GetFloat(K::CURRENT_TIME, 0)); }
+// Any int is a score: every change to it saturates.
 int DataManager::GameCurrentScore() const { return store_.GetInt(K::CURRENT_SCORE, 500); }
 std::string DataManager::UndoInfoStr() const { return store_.GetString(K::UNDO_INFO, ""); }
-int DataManager::UndoCount() const { return store_.GetInt(K::UNDO_COUNT, 0); }
-int DataManager::HintCount() const { return store_.GetInt(K::HINT_COUNT, 0); }
+bool DataManager::HasUndoInfo() const { return StoredText(store_, K::UNDO_INFO).has_value(); }
+int DataManager::UndoCount() const { return GetCount(K::UNDO_COUNT, 0); }
+int DataManager::HintCount() const { return GetCount(K::HINT_COUNT, 0); }
 bool DataManager::IsUndo() const { return GetBool(K::IS_UNDO, false); }
 void DataManager::SetIsUndo(bool used) { SetBool(K::IS_UNDO, used); }
 int DataManager::GameDifficult() const { return store_.GetInt(K::GAMEDATA_DIFFICULT, 0); }
@@ -237,8 +290,12 @@ SavedGame DataManager::LoadSavedGame() const {
   SavedGame game;
   game.playing = HaveData();
   game.dealOrder = GetInitialBrand().value_or(std::vector<int>{});
-  game.undoInfo = UndoInfoStr();
   game.difficulty = GameDifficult();
+  if (!HasUndoInfo()) {
+    game.score = 0;
+    return game;
+  }
+  game.undoInfo = UndoInfoStr();
   game.steps = GameCurrentSteps();
   game.moves = GameCurrentMove();
   game.time = GameCurrentTime();
@@ -246,6 +303,17 @@ SavedGame DataManager::LoadSavedGame() const {
   game.undoCount = UndoCount();
   game.hintCount = HintCount();
   return game;
+}
+
+std::string DataManager::KeepRefusedGame() {
+  std::string prefix;
+  for (int n = 1; n < kIntMax; ++n) {
+    prefix = Key(K::REFUSED_GAME, n) + "_";
+    if (!store_.HasKey(prefix + std::string(K::HAVE_DATA))) break;
+  }
+  for (const std::string_view key : kSavedGameKeys) CopyValue(store_, key, prefix + std::string(key));
+  eng::LogError("DataManager: the refused saved game is kept under the keys that begin \"" + prefix + "\"");
+  return prefix;
 }
 
 // --- statistics ---
@@ -277,21 +345,25 @@ void DataManager::AddGameLost(int difficulty) {
 
 // --- launches and play counters ---
 
-int DataManager::LaunchCount() const { return store_.GetInt(K::LAUNCH_COUNT, 0); }
+int DataManager::LaunchCount() const { return GetCount(K::LAUNCH_COUNT, 0); }
 void DataManager::SetLaunchCount(int count) { store_.SetInt(K::LAUNCH_COUNT, count); }
+int DataManager::CountLaunch() {
+  return CountOn(store_, K::LAUNCH_COUNT, {K::FIRST_LANCH_TIME, K::INITIAL_BRAND, K::HAVE_DATA});
+}
 std::string DataManager::FirstInTime() const { return store_.GetString(K::FIRST_LANCH_TIME, ""); }
 void DataManager::SetFirstInTime(std::string_view dateTime) { store_.SetString(K::FIRST_LANCH_TIME, dateTime); }
-int DataManager::LaunchCount_FB() const { return store_.GetInt(K::LAUNCH_COUNT_V1_1_3, 0); }
+int DataManager::LaunchCount_FB() const { return GetCount(K::LAUNCH_COUNT_V1_1_3, 0); }
 void DataManager::SetLaunchCount_FB(int count) { store_.SetInt(K::LAUNCH_COUNT_V1_1_3, count); }
+int DataManager::CountLaunch_FB() { return CountOn(store_, K::LAUNCH_COUNT_V1_1_3, {K::FIRST_LANCH_TIME_V1_1_3}); }
 std::string DataManager::FirstInTime_FB() const { return store_.GetString(K::FIRST_LANCH_TIME_V1_1_3, ""); }
 void DataManager::SetFirstInTime_FB(std::string_view dateTime) {
   store_.SetString(K::FIRST_LANCH_TIME_V1_1_3, dateTime);
 }
-int DataManager::RealPlayCount() const { return store_.GetInt(K::REAL_PLAY_COUNT, 0); }
+int DataManager::RealPlayCount() const { return GetCount(K::REAL_PLAY_COUNT, 0); }
 void DataManager::SetRealPlayCount(int count) { store_.SetInt(K::REAL_PLAY_COUNT, count); }
-int DataManager::RealWinCount() const { return store_.GetInt(K::REAL_WIN_COUNT, 0); }
+int DataManager::RealWinCount() const { return GetCount(K::REAL_WIN_COUNT, 0); }
 void DataManager::SetRealWinCount(int count) { store_.SetInt(K::REAL_WIN_COUNT, count); }
-int DataManager::RealWinCount_FB() const { return store_.GetInt(K::REAL_WIN_COUNT_V1_1_3, 0); }
+int DataManager::RealWinCount_FB() const { return GetCount(K::REAL_WIN_COUNT_V1_1_3, 0); }
 void DataManager::SetRealWinCount_FB(int count) { store_.SetInt(K::REAL_WIN_COUNT_V1_1_3, count); }
 int DataManager::VideoNeedWinCount() const { return store_.GetInt(K::VIDEO_NEED_WIN_COUNT, 4); }
 void DataManager::SetVideoNeedWinCount(int count) { store_.SetInt(K::VIDEO_NEED_WIN_COUNT, count); }

@@ -3,7 +3,9 @@
 // default and clamp, the saved game and the per-difficulty statistics records, so the rest of
 // the game never spells a key. Getters answer the key's default when the key is missing or holds
 // a value of another type; setters write at once (the store commits at the end of the frame).
-// Booleans are stored as the integers 1 and 0 and read as true only when the value is 1.
+// Booleans are stored as the integers 1 and 0 and read as true only when the value is 1. A
+// stored count of things (moves, steps, play, win and launch counts, coins, wands) reads as 0
+// when it is below 0.
 #include <array>
 #include <functional>
 #include <optional>
@@ -152,9 +154,13 @@ class DataManager final : public TableData, public GameStatistics, public CardSt
   std::optional<std::vector<int>> GetInitialBrand() const override;
   int GameCurrentSteps() const;
   int GameCurrentMove() const;
+  // As a play time (core/counters.h PlayTime): not a number, infinite or below 0 reads as 0,
+  // and a time beyond the clock's as its longest.
   float GameCurrentTime() const;
   int GameCurrentScore() const;
   std::string UndoInfoStr() const override;
+  // Whether "UNDO_INFO" holds a text: a saved game without one has lost its log.
+  bool HasUndoInfo() const;
   int UndoCount() const;
   int HintCount() const;
   bool IsUndo() const;
@@ -168,8 +174,14 @@ class DataManager final : public TableData, public GameStatistics, public CardSt
   // (the undo flag, a new deal's settings) land in one transaction: a process killed at any
   // moment leaves either the previous saved game or this one, never a mixture.
   void SaveGame(const SavedGame& game);
-  // The saved game as stored (playing = HaveData); an unreadable deal order reads as none.
+  // The saved game as stored (playing = HaveData), each counter read as its getter reads it; an
+  // unreadable deal order reads as none. The counters belong to the log: without a stored log
+  // they are those of a fresh deal (all 0), never the lost log's.
   SavedGame LoadSavedGame() const;
+  // Keeps the saved game that a restore refused, before a new deal overwrites it: copies each of
+  // its keys, with the value exactly as stored, under "REFUSED_GAME" + n + "_" + the key, n the
+  // first number not used by a game kept before. Logs and answers that prefix.
+  std::string KeepRefusedGame();
 
   // --- statistics ---
   // The record of a difficulty index, or null for an index that keeps none.
@@ -184,10 +196,18 @@ class DataManager final : public TableData, public GameStatistics, public CardSt
   // --- launches and play counters ---
   int LaunchCount() const override;
   void SetLaunchCount(int count);
+  // Counts this launch: LaunchCount + 1, held at the largest int, and answers it. A count that
+  // is missing, unreadable or below 1 while the store holds what only a launch writes (its
+  // first launch time, a deal order, a saved game) was lost, not never written: it is logged and
+  // this launch counts as the second, so the saved game is restored and nothing is overwritten
+  // as on a first launch.
+  int CountLaunch();
   std::string FirstInTime() const;
   void SetFirstInTime(std::string_view dateTime);
   int LaunchCount_FB() const;
   void SetLaunchCount_FB(int count);
+  // The same for the second counter, whose launches leave their first launch time.
+  int CountLaunch_FB();
   std::string FirstInTime_FB() const;
   void SetFirstInTime_FB(std::string_view dateTime);
   int RealPlayCount() const override;
@@ -232,6 +252,7 @@ class DataManager final : public TableData, public GameStatistics, public CardSt
   bool GetBool(std::string_view key, bool fallback) const;
   void SetBool(std::string_view key, bool value);
   bool ReadOnce(std::string_view key);
+  int GetCount(std::string_view key, int fallback) const;
 
   eng::PrefStore& store_;
   std::array<Statistics, kStatisticsCount> statistics_;

@@ -39,6 +39,9 @@ struct MyStringKeys {
   static constexpr std::string_view HINT_COUNT = "HINT_COUNT";
   static constexpr std::string_view IS_UNDO = "IS_UNDO";
   static constexpr std::string_view GAMEDATA_DIFFICULT = "GAMEDATA_DIFFICULT";
+  // Base of the keys that keep refused saved games: the first one's "UNDO_INFO" is kept under
+  // "REFUSED_GAME1_UNDO_INFO".
+  static constexpr std::string_view REFUSED_GAME = "REFUSED_GAME";
 
   // Statistics base names; a record's key is the base followed by its difficulty digit.
   static constexpr std::string_view GAMES_WON = "GAMES_WON";

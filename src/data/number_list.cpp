@@ -1,7 +1,8 @@
 #include "data/number_list.h"
 
-#include <algorithm>
 #include <charconv>
+
+#include "data/stored_lines.h"
 
 std::string NumberListText(std::span<const int> numbers) {
   std::string text;
@@ -16,17 +17,16 @@ std::string NumberListText(std::span<const int> numbers) {
 }
 
 std::optional<std::vector<int>> ParseNumberList(std::string_view text) {
-  if (text.empty()) return std::nullopt;
+  const std::vector<StoredLine> lines = StoredLines(text);
+  if (lines.empty()) return std::nullopt;
   std::vector<int> numbers;
-  size_t start = 0;
-  while (true) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view piece = text.substr(start, end - start);
+  numbers.reserve(lines.size());
+  for (const StoredLine& line : lines) {
+    const std::string_view piece = line.text;
     int value = 0;
     const auto [ptr, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    if (piece.empty() || ec != std::errc{} || ptr != piece.data() + piece.size()) return std::nullopt;
+    if (ec != std::errc{} || ptr != piece.data() + piece.size()) return std::nullopt;
     numbers.push_back(value);
-    if (end == text.size()) return numbers;
-    start = end + 1;
   }
+  return numbers;
 }

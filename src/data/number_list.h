@@ -8,6 +8,7 @@
 #include <vector>
 
 std::string NumberListText(std::span<const int> numbers);
-// The numbers of a stored list, one per line; nullopt when the text is empty or any line is not
-// a plain decimal int (optional minus sign, digits, nothing else).
+// The numbers of a stored list, one per line as StoredLines reads them (blank lines, carriage
+// returns and spaces around a number are taken); nullopt when the text holds no number or any
+// line is not a plain decimal int (optional minus sign, digits, nothing else).
 std::optional<std::vector<int>> ParseNumberList(std::string_view text);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -223,6 +224,52 @@ Answer Configure(sqlite3* db, bool fresh, const fs::path& file) {
   return {};
 }
 
+// The "file:" name of `file` with SQLite's immutable flag: read as a file nothing else changes,
+// so no index file is made beside it.
+std::string ImmutableUri(const fs::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri.push_back(static_cast<char>(c));
+    } else {
+      uri += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+  }
+  return uri + "?mode=ro&immutable=1";
+}
+
+// A read-only connection to `file`, or null with `error` filled. Without a journal beside it
+// the file alone holds every value and is read as immutable, which makes no file; a journal
+// left by a killed run is read through a plain read-only connection, which needs the journal's
+// index and falls back to the file alone (`stale` set) where the index cannot be made.
+sql::Db OpenForReading(const fs::path& file, bool& stale, std::string& error) {
+  const bool journal = Exists(WithSuffix(file, "-wal"));
+  for (const bool immutable : {false, true}) {
+    if (!immutable && !journal) continue;
+    sqlite3* raw = nullptr;
+    const std::string name = immutable ? ImmutableUri(file) : file.string();
+    const int flags = SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0);
+    const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
+    sql::Db db(raw);
+    if (rc != SQLITE_OK) {
+      error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+      continue;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // The journal's index is opened at the first read, so a read tells whether this one works.
+    const Answer probe = Run(db.get(), "PRAGMA schema_version");
+    if (probe.rc != SQLITE_OK && !IsDamage(probe.rc)) {
+      error = probe.error;
+      continue;
+    }
+    stale = immutable && journal;
+    return db;
+  }
+  return nullptr;
+}
+
 std::string Quoted(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 2);
@@ -242,7 +289,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
   if (ec) {
     LogError("PrefStore: cannot create the folder of " + name + " (" + ec.message() +
-             "); keeping preferences in memory only");
+             "); keeping preferences in memory only, and nothing will be saved");
     return store;
   }
   std::string reason;
@@ -253,16 +300,54 @@ std::unique_ptr<PrefStore> PrefStore::Open(const fs::path& file) {
     const std::optional<fs::path> aside = MoveAside(file, error);
     if (!aside) {
       LogError("PrefStore: " + name + " is damaged (" + reason + ") and cannot be moved aside (" + error +
-               "); keeping preferences in memory only");
+               "); keeping preferences in memory only, and nothing will be saved");
       return store;
     }
     LogError("PrefStore: " + name + " is damaged (" + reason + "); moved it to " + aside->string() +
              " and started a fresh store");
     outcome = store->TryOpen(reason);
   }
-  if (outcome != Outcome::kOk)
-    LogError("PrefStore: cannot write " + name + " (" + reason + "); keeping preferences in memory only");
+  if (outcome != Outcome::kOk) {
+    LogError("PrefStore: cannot write " + name + " (" + reason + "); reading what it holds, and nothing will be saved");
+    store->cache_.clear();
+    store->LoadReadOnly();
+  }
   return store;
+}
+
+std::unique_ptr<PrefStore> PrefStore::OpenReadOnly(const fs::path& file) {
+  std::unique_ptr<PrefStore> store(new PrefStore(file));
+  store->LoadReadOnly();
+  return store;
+}
+
+void PrefStore::LoadReadOnly() {
+  const std::string name = file_.string();
+  std::error_code ec;
+  if (!fs::exists(file_, ec)) {
+    if (ec) LogError("PrefStore: cannot read " + name + " (" + ec.message() + "); starting from the defaults");
+    return;
+  }
+  bool stale = false;
+  std::string error;
+  const sql::Db db = OpenForReading(file_, stale, error);
+  if (!db) {
+    LogError("PrefStore: cannot read " + name + " (" + error + "); starting from the defaults");
+    return;
+  }
+  if (stale)
+    LogWarn("PrefStore: the journal beside " + name + " cannot be read here; the latest changes in it are not seen");
+  bool fresh = false;
+  if (const Answer a = Inspect(db.get(), fresh); a.rc != SQLITE_OK) {
+    LogError("PrefStore: " + name + " cannot be read (" + a.error + "); it is left as it is and the defaults are used");
+    return;
+  }
+  if (fresh) return;
+  std::string reason;
+  if (Load(db.get(), reason) != Outcome::kOk) {
+    cache_.clear();
+    LogError("PrefStore: " + name + " cannot be read (" + reason + "); it is left as it is and the defaults are used");
+  }
 }
 
 PrefStore::Outcome PrefStore::TryOpen(std::string& reason) {

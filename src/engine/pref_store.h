@@ -32,9 +32,14 @@ class PrefStore {
   // Opens the store in `file`, creating the file (and its folder) when missing. A file that is
   // not a store or is damaged is renamed to "<name>.damaged-<timestamp>" (never overwritten or
   // deleted), logged as an error naming it, and a fresh store starts in its place. When the file
-  // cannot be written, the error is logged and the store runs in memory only (keeping what could
-  // be read), so the game still runs. Never answers null.
+  // cannot be written, that is logged once and the store reads it as OpenReadOnly does and runs
+  // in memory only, so the game still runs on what was stored. Never answers null.
   static std::unique_ptr<PrefStore> Open(const std::filesystem::path& file);
+  // Reads the store in `file` without writing it, for a folder the game may not write: no file
+  // or folder is made, and nothing is changed but SQLite's journal index where a killed run left
+  // its journal behind. The values live in memory from then on. A missing file reads as empty; a
+  // damaged or unreadable one is logged and left as it is.
+  static std::unique_ptr<PrefStore> OpenReadOnly(const std::filesystem::path& file);
   // A store that keeps its values in memory only (nothing reaches a file).
   static std::unique_ptr<PrefStore> InMemory();
 
@@ -78,6 +83,8 @@ class PrefStore {
   explicit PrefStore(std::filesystem::path file) : file_(std::move(file)) {}
 
   Outcome TryOpen(std::string& reason);
+  // Fills the cache from the file through a read-only connection, closed again at once.
+  void LoadReadOnly();
   Outcome Load(sqlite3* db, std::string& reason);
   bool PrepareWrites(sqlite3* db);
   template <typename T>

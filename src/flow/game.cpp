@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/column_layout.h"
+#include "core/counters.h"
 #include "engine/clock.h"
 #include "engine/image.h"
 #include "engine/log.h"
@@ -120,7 +121,7 @@ void Game::SetScores(int value) {
 }
 
 void Game::SetTimesSet(float seconds) {
-  times_ = seconds;
+  times_ = PlayTime(seconds);
   topBar_.SetTimeText(Times(), false);
 }
 
@@ -166,7 +167,7 @@ void Game::Init() {
 }
 
 void Game::NewRandom() {
-  data_.SetRealPlayCount(data_.RealPlayCount() + 1);
+  data_.SetRealPlayCount(Incremented(data_.RealPlayCount()));
   ResetGame();
   data_.SetUsedMagicCount(0);
   data_.SetUsedMagicCount4Desktop(0);
@@ -178,7 +179,7 @@ void Game::NewRandom() {
 }
 
 void Game::Replay() {
-  data_.SetRealPlayCount(data_.RealPlayCount() + 1);
+  data_.SetRealPlayCount(Incremented(data_.RealPlayCount()));
   ResetGame();
   data_.SetUsedMagicCount(0);
   data_.SetUsedMagicCount4Desktop(0);
@@ -200,7 +201,7 @@ bool Game::DataGame() {
 
 bool Game::StoredGameFits(const ActionLog& actions) const {
   if (!brandKnown_) {
-    eng::LogError("saved game refused: no stored deal order");
+    eng::LogError("saved game refused: no usable stored deal order");
     return false;
   }
   TableModel scratch;

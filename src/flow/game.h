@@ -103,6 +103,7 @@ class Game : public eng::Trackable {
   // Elapsed play time in whole seconds, truncated toward zero.
   int Times() const { return static_cast<int>(times_); }
   float TimesSet() const { return times_; }
+  // Kept as a play time (core/counters.h PlayTime): never below 0 nor above kMaxPlayTime.
   void SetTimesSet(float seconds);
   int Moves() const { return moves_; }
   void SetMoves(int value);

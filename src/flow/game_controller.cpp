@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/card.h"
+#include "core/counters.h"
 #include "data/data_manager.h"
 #include "engine/app.h"
 #include "engine/log.h"
@@ -150,15 +151,13 @@ void GameController::CountLaunches() {
   DataManager& data = Data();
   const auto now = Now();
   const std::string nowText = DateTime2Str(ToDateTime(now));
-  data.SetLaunchCount(data.LaunchCount() < INT_MAX ? data.LaunchCount() + 1 : INT_MAX);
-  if (data.LaunchCount() == 1) {
+  if (data.CountLaunch() == 1) {
     firstInTime_ = now;
     data.SetFirstInTime(nowText);
   } else {
     firstInTime_ = StoredLaunchTime(data.FirstInTime(), "first launch");
   }
-  data.SetLaunchCount_FB(data.LaunchCount_FB() < INT_MAX ? data.LaunchCount_FB() + 1 : INT_MAX);
-  if (data.LaunchCount_FB() == 1) {
+  if (data.CountLaunch_FB() == 1) {
     firstInTime_FB_ = now;
     data.SetFirstInTime_FB(nowText);
   } else {
@@ -168,10 +167,19 @@ void GameController::CountLaunches() {
 
 std::chrono::system_clock::time_point GameController::StoredLaunchTime(const std::string& text,
                                                                        const char* what) const {
-  if (const auto stored = Str2DateTime(text)) return ToTimePoint(*stored);
-  eng::LogError(std::string("GameController: the stored time of the ") + what + " \"" + text +
-                "\" is not a date; taking now, the stored text is kept");
-  return Now();
+  const auto now = Now();
+  const auto refused = [&](const char* why) {
+    eng::LogError(std::string("GameController: the stored time of the ") + what + " \"" + text + "\" " + why +
+                  "; taking now, the stored text is kept");
+    return now;
+  };
+  const std::optional<DateTime> stored = Str2DateTime(text);
+  if (!stored) return refused("is not a date");
+  const std::optional<std::chrono::system_clock::time_point> at = ToTimePoint(*stored);
+  if (!at) return refused("is beyond what the clock can hold");
+  // A day of slack for a clock set back or a change of time zone.
+  if (*at > now + std::chrono::hours(24)) return refused("is in the future");
+  return *at;
 }
 
 void GameController::SizeSplash() {
@@ -285,7 +293,7 @@ void GameController::NewRandomGame() {
   Game* game = Table();
   if (!game || !gameStateMachine_) return;
   AdStep();
-  Data().SetDMMSC(Data().DMMSC() + 1);
+  Data().SetDMMSC(Incremented(Data().DMMSC()));
   game->NewRandom();
   gameStateMachine_->ChangeState(GameState::InitSendCardState);
 }
@@ -294,7 +302,7 @@ void GameController::Replay() {
   Game* game = Table();
   if (!game || !gameStateMachine_) return;
   AdStep();
-  Data().SetDMMSC(Data().DMMSC() + 1);
+  Data().SetDMMSC(Incremented(Data().DMMSC()));
   game->Replay();
   gameStateMachine_->ChangeState(GameState::InitSendCardState);
 }
@@ -333,7 +341,7 @@ void GameController::Undo() {
 void GameController::TableUndo() {
   Game* game = Table();
   if (!game || !game->Playing() || !game->CanPlay() || game->Actions().empty()) return;
-  game->set_undoCount(game->undoCount() + 1);
+  game->set_undoCount(Incremented(game->undoCount()));
   Undo();
 }
 

@@ -43,13 +43,13 @@ void GameDataSendCardState::_OnEnter() {
 }
 
 void GameDataSendCardState::RestoreCounters() {
-  const DataManager& data = controller_.Data();
-  game->SetMoves(data.GameCurrentMove());
-  game->SetTimesSet(data.GameCurrentTime());
-  game->SetScores(data.GameCurrentScore());
-  game->set_steps(data.GameCurrentSteps());
-  game->set_undoCount(data.UndoCount());
-  game->set_hintCount(data.HintCount());
+  const SavedGame saved = controller_.Data().LoadSavedGame();
+  game->SetMoves(saved.moves);
+  game->SetTimesSet(saved.time);
+  game->SetScores(saved.score);
+  game->set_steps(saved.steps);
+  game->set_undoCount(saved.undoCount);
+  game->set_hintCount(saved.hintCount);
 }
 
 void GameDataSendCardState::LayColumns() {

@@ -15,6 +15,16 @@ constexpr int kAutoOrientation = 5;
 // at the usual rate): a table that can never load must not keep the splash up for ever.
 constexpr int kLanguageWaitFrames = 300;
 
+// Rebuilds the saved game on the table; a game refused, or restored without its lost log (with
+// fresh counters), is kept aside first, before the new deal or the next save overwrites it.
+bool RestoreSavedGame(DataManager& data, Game& game) {
+  const bool logLost = !data.HasUndoInfo();
+  const bool restored = game.DataGame();
+  if (restored && logLost) eng::LogError("saved game without its action log: its deal is restored with fresh counters");
+  if (!restored || logLost) data.KeepRefusedGame();
+  return restored;
+}
+
 }  // namespace
 
 GameInitState::GameInitState(GameController& controller) : StateBase(GameState::Init), controller_(controller) {}
@@ -71,7 +81,7 @@ void GameInitState::PrepareTable() {
 void GameInitState::StartGame(DataManager& data) {
   Game* game = Game::Instance();
   if (!game || !StateMachine()) return;
-  if (data.HaveData() && game->DataGame()) {
+  if (data.HaveData() && RestoreSavedGame(data, *game)) {
     StateMachine()->ChangeState(GameState::DataSendCardState);
     return;
   }

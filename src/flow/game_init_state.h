@@ -14,7 +14,8 @@ class GameInitState : public StateBase {
 
   // The start-up's last step: restores the saved game (state 2) when there is one the table
   // accepts; otherwise deals a new game, under the tutorial on the app's first launch (state 3),
-  // else animated (state 1).
+  // else animated (state 1). A saved game that is refused, or whose log is lost (its deal comes
+  // back with fresh counters), is kept aside first (DataManager::KeepRefusedGame).
   void StartGame(DataManager& data);
 
  protected:

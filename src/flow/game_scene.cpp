@@ -1,6 +1,7 @@
 #include "flow/game_scene.h"
 
 #include "core/card.h"
+#include "data/checked_card_styles.h"
 #include "data/data_manager.h"
 #include "engine/app.h"
 #include "engine/assets.h"
@@ -205,7 +206,9 @@ void GameScene::BuildTable(eng::Node& root) {
 void GameScene::BuildGame() {
   TableServices services;
   services.data = &data_;
-  services.styles = &data_;
+  cardStyles_ = std::make_unique<CheckedCardStyles>(
+      data_, [resources = resources_.get()] { return resources->CardBackCount(); });
+  services.styles = cardStyles_.get();
   services.statistics = &data_;
   services.sprites = resources_.get();
   services.layout = layout_;

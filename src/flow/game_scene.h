@@ -24,6 +24,7 @@ class Node;
 
 class AdaptiveController;
 class CardInput;
+class CheckedCardStyles;
 class DataManager;
 class GamePanels;
 class UrlOpener;
@@ -80,6 +81,8 @@ class GameScene {
   std::unique_ptr<LanguageManager> language_;
   std::unique_ptr<ManagedLanguage> managedLanguage_;
   std::unique_ptr<ResoucesManager> resources_;
+  // The stored card choices as the cards draw them (over data_ and resources_).
+  std::unique_ptr<CheckedCardStyles> cardStyles_;
   std::unique_ptr<Adapters> adapters_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<UIManager> ui_;

@@ -1,6 +1,7 @@
 #include "flow/game_send_standby_state.h"
 
 #include "core/card.h"
+#include "core/counters.h"
 #include "engine/log.h"
 #include "flow/delay_manager.h"
 #include "flow/game.h"
@@ -20,8 +21,8 @@ void GameSendStandbyState::_OnEnter() {
     return;
   }
   StandbyHeap& sh = game->SHS()[deal->standbyIndex()];
-  game->set_steps(game->steps() + 1);
-  game->SetMoves(game->Moves() + 1);
+  game->set_steps(Incremented(game->steps()));
+  game->SetMoves(Incremented(game->Moves()));
   game->AddAction(std::move(deal));
   for (GameHeap& gh : game->GHS()) gh.SetUnMoveColor();
   sh.MoveToGameHeap(visit_.Bind([this] { FlipTops(); }));

@@ -61,7 +61,8 @@ DateTime ToDateTime(std::chrono::system_clock::time_point at) {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-std::chrono::system_clock::time_point ToTimePoint(const DateTime& d) {
+std::optional<std::chrono::system_clock::time_point> ToTimePoint(const DateTime& d) {
+  using Clock = std::chrono::system_clock;
   std::tm local{};
   local.tm_year = d.year - 1900;
   local.tm_mon = d.month - 1;
@@ -70,5 +71,13 @@ std::chrono::system_clock::time_point ToTimePoint(const DateTime& d) {
   local.tm_min = d.minute;
   local.tm_sec = d.second;
   local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+  const std::time_t t = std::mktime(&local);
+  // -1 is also the last second of 1969 (UTC), which is a time: only then is it not a failure.
+  if (t == static_cast<std::time_t>(-1) && d.year != 1969 && d.year != 1970) return std::nullopt;
+  const auto seconds = [](Clock::time_point at) {
+    return std::chrono::duration_cast<std::chrono::seconds>(at.time_since_epoch()).count();
+  };
+  // Compared in seconds: converting a time beyond the range would overflow.
+  if (t <= seconds(Clock::time_point::min()) || t >= seconds(Clock::time_point::max())) return std::nullopt;
+  return Clock::from_time_t(t);
 }

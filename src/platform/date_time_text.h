@@ -16,6 +16,7 @@ std::string DateTime2Str(const DateTime& dateTime);
 // not a decimal number, or the numbers name no date and time.
 std::optional<DateTime> Str2DateTime(std::string_view str);
 
-// Local time conversions.
+// Local time conversions. The clock holds about 292 years either side of 1970 (it counts
+// nanoseconds in 64 bits): a date outside that, or one the system cannot convert, gives nullopt.
 DateTime ToDateTime(std::chrono::system_clock::time_point at);
-std::chrono::system_clock::time_point ToTimePoint(const DateTime& dateTime);
+std::optional<std::chrono::system_clock::time_point> ToTimePoint(const DateTime& dateTime);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/counters.h"
 #include "core/table_model.h"
 #include "engine/log.h"
 #include "flow/game.h"
@@ -47,9 +48,9 @@ void ActionComplete::Undo(Game& game, std::function<void()> callback) {
     return;
   }
   game.set_steps(step_);
-  game.SetScores(game.Scores() - CompletionBonusFor(step_).bonus);
+  game.SetScores(SaturatingAdd(game.Scores(), -CompletionBonusFor(step_).bonus));
   if (filp_) {
-    game.SetScores(game.Scores() - kTurnUpScore);
+    game.SetScores(SaturatingAdd(game.Scores(), -kTurnUpScore));
     if (turned) turned->FilpAni(true);
   }
   if (callback) callback();

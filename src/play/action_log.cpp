@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "data/stored_lines.h"
 #include "engine/log.h"
 #include "play/action_complete.h"
 #include "play/action_magic.h"
@@ -96,14 +97,17 @@ std::unique_ptr<IAction> ParseBody(ActionType type, std::string_view body) {
 }  // namespace
 
 ReadActionResult ReadAction(std::string_view str) {
+  ReadActionResult read = ReadActionQuietly(str);
+  if (read.status == Status::UnknownKind) eng::LogError("Read action erro");
+  return read;
+}
+
+ReadActionResult ReadActionQuietly(std::string_view str) {
   const size_t hyphen = str.find('-');
   if (hyphen == std::string_view::npos) return {Status::Malformed, nullptr};
   const auto kind = ParseInt(str.substr(0, hyphen));
   if (!kind) return {Status::Malformed, nullptr};
-  if (*kind < 0 || *kind > static_cast<int>(ActionType::Complete)) {
-    eng::LogError("Read action erro");
-    return {Status::UnknownKind, nullptr};
-  }
+  if (*kind < 0 || *kind > static_cast<int>(ActionType::Complete)) return {Status::UnknownKind, nullptr};
   auto action = ParseBody(static_cast<ActionType>(*kind), str.substr(hyphen + 1));
   if (!action) return {Status::Malformed, nullptr};
   return {Status::Record, std::move(action)};
@@ -120,16 +124,19 @@ std::string GetUndoInfoStr(const ActionLog& actions) {
 
 std::optional<ActionLog> ReadUndoInfo(std::string_view text) {
   ActionLog actions;
-  if (text.empty()) return actions;
-  const std::vector<std::string_view> lines = Split(text, '\n');
-  for (size_t i = 0; i < lines.size(); ++i) {
-    ReadActionResult read = ReadAction(lines[i]);
+  int unknown = 0;
+  for (const StoredLine& line : StoredLines(text)) {
+    const std::string record = SingleSpaced(line.text);
+    ReadActionResult read = ReadActionQuietly(record);
+    // A log of many unknown records says so once, then how many there were.
+    if (read.status == Status::UnknownKind && unknown++ == 0) eng::LogError("Read action erro");
     if (read.status == Status::Malformed) {
-      eng::LogError("saved action log refused: line " + std::to_string(i + 1) + " is not a record: \"" +
-                    std::string(lines[i]) + "\"");
+      eng::LogError("saved action log refused: line " + std::to_string(line.number) + " is not a record: \"" +
+                    std::string(line.text) + "\"");
       return std::nullopt;
     }
     if (read.action) actions.push_back(std::move(read.action));
   }
+  if (unknown > 1) eng::LogError("saved action log: " + std::to_string(unknown) + " records of unknown kinds skipped");
   return actions;
 }

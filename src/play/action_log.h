@@ -23,8 +23,11 @@ struct ReadActionResult {
 
 // One record from its text form.
 ReadActionResult ReadAction(std::string_view str);
+// The same without the report, for readers that report a run of unknown kinds themselves.
+ReadActionResult ReadActionQuietly(std::string_view str);
 // The log as text.
 std::string GetUndoInfoStr(const ActionLog& actions);
-// The records of a log text, in order, records of unknown kinds skipped; nullopt (with a logged
-// error) when any line is not a record.
+// The records of a log text, in order, records of unknown kinds skipped. Lines are read as
+// StoredLines gives them, with runs of spaces taken as one (a blank line, a carriage return or a
+// doubled space leaves no doubt); nullopt (with a logged error) when any line is not a record.
 std::optional<ActionLog> ReadUndoInfo(std::string_view text);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/counters.h"
 #include "core/table_model.h"
 #include "engine/log.h"
 #include "flow/game.h"
@@ -66,9 +67,9 @@ void ActionPlay::Undo(Game& game, std::function<void()> callback) {
     if (callback) callback();
     return;
   }
-  game.set_steps(game.steps() - 1);
+  game.set_steps(SaturatingAdd(game.steps(), -1));
   if (filp_) {
-    game.SetScores(game.Scores() - kTurnUpScore);
+    game.SetScores(SaturatingAdd(game.Scores(), -kTurnUpScore));
     if (turned) turned->FilpAni(true);
   }
   if (shown && shown != from && shown != to) shown->ResetCardPos({}, true);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/counters.h"
 #include "core/table_model.h"
 #include "engine/log.h"
 #include "flow/game.h"
@@ -34,7 +35,7 @@ void ActionStandby::Undo(Game& game, std::function<void()> callback) {
     if (callback) callback();
     return;
   }
-  game.set_steps(game.steps() - 1);
+  game.set_steps(SaturatingAdd(game.steps(), -1));
   ClearShownGroup(table);
   for (GameHeap& gh : table.GHS()) {
     gh.SetCanMoveColor();

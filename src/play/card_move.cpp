@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/card.h"
+#include "core/counters.h"
 #include "core/game_heap.h"
 #include "flow/game.h"
 #include "play/action_play.h"
@@ -18,8 +19,8 @@ bool PlayCardMove(Game& game, Card& card, GameHeap& toH, GameHeap* shown, MoveSo
   const int t = game.GetGameHeapIndex(&toH);
   if (f < 0 || t < 0 || f == t || !from->IsCanMove(card) || !toH.CanPush(card)) return false;
 
-  game.set_steps(game.steps() + 1);
-  game.SetMoves(game.Moves() + 1);
+  game.set_steps(Incremented(game.steps()));
+  game.SetMoves(Incremented(game.Moves()));
   sounds.PlayFlipCard();
   const std::vector<Card*> cards = card.ToCards();
   const bool filp = from->Remove(card);
@@ -27,7 +28,7 @@ bool PlayCardMove(Game& game, Card& card, GameHeap& toH, GameHeap* shown, MoveSo
   toH.Push(cards);
 
   if (filp) {
-    game.SetScores(game.Scores() + kTurnUpScore);
+    game.SetScores(SaturatingAdd(game.Scores(), kTurnUpScore));
     from->FilpTopAni(true);
   } else {
     from->SetCanMoveColor();

@@ -5,6 +5,7 @@
 
 #include "core/card.h"
 #include "core/complete_heap.h"
+#include "core/counters.h"
 #include "core/game_heap.h"
 #include "engine/log.h"
 #include "flow/delay_manager.h"
@@ -40,7 +41,7 @@ void GameCompeleAniState::_OnEnter() {
   }
   CompleteHeap* ch = game->Table().SlotAt(action->completeIndex());
   const bool filp = action->filp();
-  game->SetScores(game->Scores() + bonus.bonus + (filp ? kTurnUpScore : 0));
+  game->SetScores(SaturatingAdd(game->Scores(), bonus.bonus + (filp ? kTurnUpScore : 0)));
   game->AddAction(std::move(action));
   game->set_steps(0);
 

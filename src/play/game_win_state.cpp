@@ -1,5 +1,6 @@
 #include "play/game_win_state.h"
 
+#include "core/counters.h"
 #include "data/data_manager.h"
 #include "engine/log.h"
 #include "engine/pointer.h"
@@ -32,9 +33,9 @@ void GameWinState::_OnEnter() {
   ++*visit_;
   if (!game) return;
   DataManager& data = DataManager::Instance();
-  game->SetScores(game->Scores() + TimeBonus(game->TimesSet()));
-  data.SetRealWinCount(data.RealWinCount() + 1);
-  data.SetRealWinCount_FB(data.RealWinCount_FB() + 1);
+  game->SetScores(SaturatingAdd(game->Scores(), TimeBonus(game->TimesSet())));
+  data.SetRealWinCount(Incremented(data.RealWinCount()));
+  data.SetRealWinCount_FB(Incremented(data.RealWinCount_FB()));
   services_.bottomBar().HintButtonDisable(true);
   services_.bottomBar().UndoButtonDisable(true);
   services_.bottomBar().Show(true);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <random>
 #include <thread>
 #include <variant>
@@ -403,6 +404,71 @@ TEST_F(PrefStoreTest, KillsAtRandomMomentsNeverTearAFrame) {
   }
   EXPECT_TRUE(MovedAside(dir_).empty());
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// Name and bytes of every file of the folder but SQLite's journal index ("-shm"), which any
+// reader of a journal rebuilds in place.
+std::map<std::string, std::string> FilesButTheIndex(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with("-shm")) files[name] = ReadBytes(entry.path());
+  }
+  return files;
+}
+
+TEST_F(PrefStoreTest, AStoreReadOnlyChangesNoFileAndKeepsChangesInMemory) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::map<std::string, int> reads;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"a closed store",
+       [&] {
+         auto store = Open();
+         store->SetInt("COIN_COUNT", 40);
+         store->SetString("INITIAL_BRAND", "3\n1\n4");
+       },
+       {{"COIN_COUNT", 40}},
+       false},
+      {"a store whose last frame is still in its journal",
+       [&] {
+         const Child child = Spawn([&](int report) {
+           auto store = Open();
+           store->SetInt("COIN_COUNT", 41);
+           store->EndFrame();
+           Report(report, 1);
+         });
+         int ready = 0;
+         ReadReport(child.report, ready);
+         Kill(child);
+       },
+       {{"COIN_COUNT", 41}},
+       false},
+      {"no file", [] {}, {{"COIN_COUNT", -1}}, false},
+      {"a damaged file", [&] { WriteBytes(file_, std::string(4096, 'x')); }, {{"COIN_COUNT", -1}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    const auto before = FilesButTheIndex(dir_);
+    eng::LogCapture log;
+    {
+      auto store = PrefStore::OpenReadOnly(file_);
+      EXPECT_FALSE(store->persistent());
+      for (const auto& [key, value] : c.reads) EXPECT_EQ(store->GetInt(key, -1), value) << key;
+      store->SetInt("COIN_COUNT", 99);
+      store->EndFrame();
+      store->Flush();
+      EXPECT_EQ(store->GetInt("COIN_COUNT"), 99);
+    }
+    EXPECT_EQ(FilesButTheIndex(dir_), before);
+    EXPECT_EQ(log.Contains(file_.string()), c.logged);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
 }
 
 }  // namespace

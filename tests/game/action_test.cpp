@@ -70,6 +70,16 @@ TEST(ActionTextTest, UnknownKindsAreReportedAndSkipped) {
   const auto log = ReadUndoInfo("0-1 3 0 0\n7-2\n1-2");
   ASSERT_TRUE(log.has_value());
   EXPECT_EQ(GetUndoInfoStr(*log), "0-1 3 0 0\n1-2");
+
+  // A log of many unknown records says so once and gives their count.
+  eng::LogCapture many;
+  std::string text = "1-2";
+  for (int i = 0; i < 1000; ++i) text += "\n9-1";
+  const auto skipped = ReadUndoInfo(text);
+  ASSERT_TRUE(skipped.has_value());
+  EXPECT_EQ(GetUndoInfoStr(*skipped), "1-2");
+  EXPECT_EQ(many.lines().size(), 2u);
+  EXPECT_TRUE(many.Contains("1000 records of unknown kinds skipped"));
 }
 
 TEST(ActionLogTextTest, RecordsAreJoinedBySingleLineFeedsWithNoneAtTheEnd) {
@@ -81,8 +91,30 @@ TEST(ActionLogTextTest, RecordsAreJoinedBySingleLineFeedsWithNoneAtTheEnd) {
   EXPECT_EQ(GetUndoInfoStr(Log({"0-1 3 0 0", "1-2", "0-2 1 4 1"})), "0-1 3 0 0\n1-2\n0-2 1 4 1");
 }
 
+TEST(ActionLogTextTest, StrayLineEndsAndSpacesLeaveNoDoubt) {
+  const std::string magic = R"(2-{"fPos":6,"fHeapId":0,"tHeapId":3} {"fPos":9,"fHeapId":4,"tHeapId":1})";
+  const std::pair<std::string, std::string> cases[] = {
+      {"0-1 3 0 0\n", "0-1 3 0 0"},
+      {"\n0-1 3 0 0", "0-1 3 0 0"},
+      {"0-1 3 0 0\n\n1-2", "0-1 3 0 0\n1-2"},
+      {"0-1 3 0 0\r\n1-2\r\n", "0-1 3 0 0\n1-2"},
+      {"0-1  3 0   0 \t\n \t 1-2", "0-1 3 0 0\n1-2"},
+      {"1-2\n" + std::string(R"(2-{"fPos":6,"fHeapId":0,"tHeapId":3}   {"fPos":9,"fHeapId":4,"tHeapId":1})"),
+       "1-2\n" + magic},
+      {" \n\r\n", ""},
+  };
+  for (const auto& [text, read] : cases) {
+    eng::LogCapture capture;
+    const auto log = ReadUndoInfo(text);
+    ASSERT_TRUE(log.has_value()) << text;
+    EXPECT_EQ(GetUndoInfoStr(*log), read) << text;
+    EXPECT_TRUE(capture.lines().empty()) << text;
+  }
+}
+
 TEST(ActionLogTextTest, ALogWithAnyLineThatIsNotARecordIsRefusedWhole) {
-  for (const char* text : {"0-1 3 0 0\n", "0-1 3 0 0\n\n1-2", "\n0-1 3 0 0", "0-1 3 0 0\n1-x"}) {
+  for (const char* text : {"0-1 3 0 0\n1-x", "0-1 3 0 0\n\n0-1 3 0", "0-1 3 0 0 1\r\n1-2", "0 -1 3 0 0",
+                           "0-1 3 0 0\n1-2 2"}) {
     eng::LogCapture capture;
     EXPECT_FALSE(ReadUndoInfo(text).has_value()) << text;
     EXPECT_TRUE(capture.Contains("saved action log refused")) << text;

@@ -102,7 +102,7 @@ class TemplateSource final : public PanelSource {
 };
 
 // A fixed wall clock: 7 March 2024, 09:05:00 local time.
-inline std::chrono::system_clock::time_point FixedNow() { return ToTimePoint({2024, 3, 7, 9, 5, 0}); }
+inline std::chrono::system_clock::time_point FixedNow() { return ToTimePoint({2024, 3, 7, 9, 5, 0}).value(); }
 
 // The scene; `Build` adds the controller, whose Start runs in the next frame.
 class ControllerScene {

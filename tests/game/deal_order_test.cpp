@@ -37,6 +37,13 @@ TEST(DealOrderTest, OnlyEachIdOnceMakesADealOrder) {
   for (const auto& c : cases) EXPECT_FALSE(MakeDealOrder(c.ids).has_value()) << c.what;
 }
 
+// The text with every line feed replaced by `separator`.
+std::string Separated(const std::string& text, const std::string& separator) {
+  std::string out;
+  for (const char c : text) out += c == '\n' ? separator : std::string(1, c);
+  return out;
+}
+
 TEST(DealOrderTest, StoredTextRoundTripsAndAnythingElseIsRefused) {
   eng::Random random(5);
   const DealOrder order = ShuffledDealOrder(random);
@@ -45,10 +52,23 @@ TEST(DealOrderTest, StoredTextRoundTripsAndAnythingElseIsRefused) {
   EXPECT_NE(text.back(), '\n');
   EXPECT_EQ(ParseDealOrder(text), order);
 
+  // What another tool may do to the text leaves no doubt about the order.
+  const size_t second = text.find('\n') + 1;
+  const std::string readable[] = {text + "\n",
+                                  "\n" + text,
+                                  " " + text,
+                                  Separated(text, "\r\n"),
+                                  Separated(text, " \n\t"),
+                                  text.substr(0, second) + "\n\n" + text.substr(second)};
+  for (const auto& stray : readable) {
+    eng::LogCapture log;
+    EXPECT_EQ(ParseDealOrder(stray), order) << stray;
+    EXPECT_TRUE(log.lines().empty()) << stray;
+  }
+
   const std::string cut = text.substr(0, text.rfind('\n'));
-  const std::string refused[] = {"",           text + "\n",         "x\n" + text.substr(text.find('\n') + 1),
-                                 cut,          cut + "\n0",         " " + text,
-                                 cut + "\n4a", cut + "\n47.0",      cut + "\n\n47"};
+  const std::string refused[] = {"",         "\n\n",       "x\n" + text.substr(second), cut,
+                                 cut + "\n0", cut + "\n4a", cut + "\n47.0",             Separated(text, " ")};
   for (const auto& bad : refused) {
     eng::LogCapture log;
     EXPECT_FALSE(ParseDealOrder(bad).has_value()) << bad;

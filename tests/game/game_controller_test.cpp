@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
+
 #include "controller_scene.h"
 #include "core/card.h"
 #include "engine/log.h"
@@ -233,6 +237,46 @@ TEST(GameControllerTest, AnUnreadableFirstLaunchTimeIsLoggedAndKept) {
     scene.h.Frames(1);
     EXPECT_TRUE(log.Contains("\"yesterday\" is not a date"));
     EXPECT_EQ(scene.Data().FirstInTime(), "yesterday");
+  }
+}
+
+TEST(GameControllerTest, AStoredFirstLaunchTimeBeyondTheClockOrStillToComeIsRefusedAndKept) {
+  using TimePoint = std::chrono::system_clock::time_point;
+  const auto at = [](DateTime d) { return ToTimePoint(d).value(); };
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::optional<TimePoint> taken;  // none: refused, and now is taken
+  };
+  // Now is 7 March 2024, 09:05:00.
+  const Case cases[] = {
+      {"after the clock's last year", "2263 1 1 0 0 0", std::nullopt},
+      {"the last date there is", "9999 12 31 23 59 59", std::nullopt},
+      {"before the clock's first year", "1600 1 1 0 0 0", std::nullopt},
+      {"two days ahead", "2024 3 9 9 5 0", std::nullopt},
+      {"half a day ahead", "2024 3 7 21 5 0", at({2024, 3, 7, 21, 5, 0})},
+      {"a year before", "2023 3 7 9 5 0", at({2023, 3, 7, 9, 5, 0})},
+  };
+  struct Key {
+    const char* name;
+    TimePoint (GameController::*read)() const;
+  };
+  const Key keys[] = {{"FIRST_LANCH_TIME", &GameController::FirstInTime},
+                      {"FIRST_LANCH_TIME_V1_1_3", &GameController::FirstInTime_FB}};
+  for (const Key& k : keys) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(k.name) + ", " + c.name);
+      auto store = eng::PrefStore::InMemory();
+      ControllerScene scene(*store);
+      scene.SetLaunchesBefore(4);
+      store->SetString(k.name, c.stored);
+      eng::LogCapture log;
+      GameController& controller = scene.Build();
+      scene.h.Frames(1);
+      EXPECT_EQ((controller.*k.read)(), c.taken.value_or(controller_scene::FixedNow()));
+      EXPECT_EQ(log.Contains("\"" + c.stored + "\""), !c.taken.has_value());
+      EXPECT_EQ(store->GetString(k.name), c.stored);
+    }
   }
 }
 
