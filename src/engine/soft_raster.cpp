@@ -201,6 +201,8 @@ void TexturedSpan(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t
     if constexpr (kClamp) {
       su = std::clamp(su, b.umin, b.umax);
       sv = std::clamp(sv, b.vmin, b.vmax);
+    } else {
+      (void)b, (void)su, (void)sv;  // spans that stay inside need no clamp
     }
   };
   int i = 0;
