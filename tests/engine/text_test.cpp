@@ -30,18 +30,21 @@ struct Rgba {
   int r = 0, g = 0, b = 0, a = 0;
 };
 
+// Pixel (x, y) of a software surface.
+Rgba PixelAt(SDL_Surface* s, int x, int y) {
+  Uint32 value = 0;
+  std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
+  return {r, g, b, a};
+}
+
 std::vector<Rgba> PixelsOf(SDL_Surface* s) {
   std::vector<Rgba> out;
   SDL_LockSurface(s);
   for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) {
-      Uint32 value = 0;
-      std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-                  s->format->BytesPerPixel);
-      Uint8 r, g, b, a;
-      SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
-      out.push_back({r, g, b, a});
-    }
+    for (int x = 0; x < s->w; ++x) out.push_back(PixelAt(s, x, y));
   SDL_UnlockSurface(s);
   return out;
 }
@@ -55,14 +58,8 @@ int VisiblePixels(SDL_Surface* s) {
 // Whether any pixel shows, stopping at the first: the pictures tested with it are large.
 bool HasInk(SDL_Surface* s) {
   for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) {
-      Uint32 value = 0;
-      std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-                  s->format->BytesPerPixel);
-      Uint8 r, g, b, a;
-      SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
-      if (a > 0) return true;
-    }
+    for (int x = 0; x < s->w; ++x)
+      if (PixelAt(s, x, y).a > 0) return true;
   return false;
 }
 
