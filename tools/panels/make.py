@@ -100,7 +100,7 @@ def statistics():
     lan = stats_content("rectLan", 1360, 560, [-30, 255, 540], 54, 30, False)
     reset = button("reset", "UI/btn_red", "重置统计", (0, 0), (460, 110))
     reset.update(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pos=[0, 88])
-    return panel_root("statistics", [body((960, 1400), (1500, 880), [
+    return panel_root("statistics", [body((960, 1240), (1500, 880), [
         title("统计", 600), close_button((0, 0)) | {"anchorMin": [1, 1], "anchorMax": [1, 1], "pos": [-70, -83]},
         scroll(145, 160, [por, lan], "Viewport/rectPor"), reset,
     ])])
