@@ -82,10 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct TapCase {
   const char* name;
-  // Whether columns 0 (ending in a 3 of suit 0), 1 (empty), 2 (ending in a 3 of suit 1, its
-  // movable run two cards long) and 4 (likewise, three cards long) take part; otherwise each
-  // ends in a 5, which the tapped 2 of suit 1 cannot go on.
-  bool suitZero, empty, shortRun, longRun;
+  // The length of the movable run ending in a 3 on column 0 (suit 0) and on columns 2 and 4
+  // (suit 1, the tapped 2's; column 2's lies over a face-down card), and whether column 1 is
+  // empty; a length of 0 means the column ends in a 5, which the tapped 2 cannot go on.
+  int otherSuitRun;
+  bool empty;
+  int leftSameSuitRun, rightSameSuitRun;
   int expected;  // -1: refused
 };
 
@@ -99,12 +101,14 @@ TEST_P(TapTarget, PrefersTheLongestSameSuitRunThenAnotherSuitThenAnEmptyColumn) 
   // A column that refuses the tapped rank 2: it ends in a rank 5.
   auto refusing = [&](int suit, int copy) { return Column{{}, {}, {&m.C(5, suit, copy)}}; };
   Card& tapped = m.C(2, 1);
+  // `length` cards of `suit` and `copy`, down to a 3.
+  auto run = [&](int length, int suit, int copy) { return m.Run(suit, copy, 2 + length, 3); };
   std::vector<Column> cols = {
-      tc.suitZero ? Column{{}, {}, {&m.C(3, 0)}} : refusing(0, 0),
+      tc.otherSuitRun ? Column{{}, {}, run(tc.otherSuitRun, 0, 0)} : refusing(0, 0),
       tc.empty ? Column{} : refusing(0, 1),
-      tc.shortRun ? Column{{&m.C(0, 3)}, {}, {&m.C(4, 1), &m.C(3, 1)}} : refusing(2, 0),
+      tc.leftSameSuitRun ? Column{{&m.C(0, 3)}, {}, run(tc.leftSameSuitRun, 1, 0)} : refusing(2, 0),
       refusing(2, 1),
-      tc.longRun ? Column{{}, {}, {&m.C(5, 1, 1), &m.C(4, 1, 1), &m.C(3, 1, 1)}} : refusing(3, 0),
+      tc.rightSameSuitRun ? Column{{}, {}, run(tc.rightSameSuitRun, 1, 1)} : refusing(3, 0),
       Column{{}, {}, {&tapped}},
   };
   m.Arrange(cols);
@@ -128,10 +132,12 @@ TEST_P(TapTarget, PrefersTheLongestSameSuitRunThenAnotherSuitThenAnEmptyColumn) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TapTarget,
-                         ::testing::Values(TapCase{"LongestSameSuitRun", true, true, true, true, 4},
-                                           TapCase{"OtherSuitBeforeEmpty", true, true, false, false, 0},
-                                           TapCase{"EmptyWhenNothingElse", false, true, false, false, 1},
-                                           TapCase{"NowhereToGo", false, false, false, false, -1}),
+                         ::testing::Values(TapCase{"LongestSameSuitRun", 1, true, 2, 3, 4},
+                                           TapCase{"EqualSameSuitRunsGoLeft", 1, true, 2, 2, 2},
+                                           TapCase{"SameSuitOverALongerOtherSuitRun", 3, true, 2, 0, 2},
+                                           TapCase{"OtherSuitBeforeEmpty", 1, true, 0, 0, 0},
+                                           TapCase{"EmptyWhenNothingElse", 0, true, 0, 0, 1},
+                                           TapCase{"NowhereToGo", 0, false, 0, 0, -1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- completion ---
