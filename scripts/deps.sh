@@ -6,7 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   libfontconfig-dev libharfbuzz-dev
-  nlohmann-json3-dev libfmt-dev libsqlite3-dev libcurl4-openssl-dev
+  nlohmann-json3-dev libfmt-dev libsqlite3-dev
   librsvg2-dev libcairo2-dev vorbis-tools lame
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev  # the fuzz harnesses; the runtime package (libFuzzer, sanitizers) is only recommended

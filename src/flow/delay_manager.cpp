@@ -29,6 +29,30 @@ void DelayFun::Stop() {
   ++generation;
 }
 
+DelayHandle::DelayHandle(const DelayManager* service, size_t index, uint64_t generation)
+    : service_(service), index_(index), generation_(generation) {}
+
+DelayFun* DelayHandle::Entry() const {
+  DelayManager* service = service_.Get();
+  if (!service || index_ >= service->runList.size()) return nullptr;
+  DelayFun& entry = *service->runList[index_];
+  return entry.generation == generation_ && entry.isRun ? &entry : nullptr;
+}
+
+bool DelayHandle::IsRun() const { return Entry() != nullptr; }
+
+void DelayHandle::Pause() const {
+  if (DelayFun* entry = Entry()) entry->Pause();
+}
+
+void DelayHandle::UnPause() const {
+  if (DelayFun* entry = Entry()) entry->UnPause();
+}
+
+void DelayHandle::Stop() const {
+  if (DelayFun* entry = Entry()) entry->Stop();
+}
+
 DelayManager::DelayManager() {
   if (!g_instance) g_instance = this;
 }
@@ -50,9 +74,10 @@ DelayManager* DelayManager::Instance() {
   return created;
 }
 
-DelayFun* DelayManager::DelayCallBack(float delay, std::function<void()> callBack, int loop, bool ignorePause,
-                                      DelayDependence dependence) {
-  DelayFun& entry = TakeIdleEntry();
+DelayHandle DelayManager::DelayCallBack(float delay, std::function<void()> callBack, int loop, bool ignorePause,
+                                        DelayDependence dependence) {
+  const size_t index = TakeIdleEntry();
+  DelayFun& entry = *runList[index];
   if (dependence.empty()) dependence.emplace_back(this);
   entry.delay = delay;
   entry.callBack = std::move(callBack);
@@ -63,23 +88,23 @@ DelayFun* DelayManager::DelayCallBack(float delay, std::function<void()> callBac
   entry.timer = 0;
   entry.isRun = true;
   ++entry.generation;
-  return &entry;
+  return DelayHandle(this, index, entry.generation);
 }
 
-DelayFun* DelayManager::DelayCallBack(float delay, std::function<void()> callBack, int loop,
-                                      DelayDependence dependence) {
+DelayHandle DelayManager::DelayCallBack(float delay, std::function<void()> callBack, int loop,
+                                        DelayDependence dependence) {
   return DelayCallBack(delay, std::move(callBack), loop, false, std::move(dependence));
 }
 
-DelayFun* DelayManager::DelayCallBack(float delay, std::function<void()> callBack, DelayDependence dependence) {
+DelayHandle DelayManager::DelayCallBack(float delay, std::function<void()> callBack, DelayDependence dependence) {
   return DelayCallBack(delay, std::move(callBack), 1, false, std::move(dependence));
 }
 
-DelayFun& DelayManager::TakeIdleEntry() {
-  for (auto& entry : runList)
-    if (!entry->isRun) return *entry;
+size_t DelayManager::TakeIdleEntry() {
+  for (size_t i = 0; i < runList.size(); ++i)
+    if (!runList[i]->isRun) return i;
   runList.push_back(std::make_unique<DelayFun>());
-  return *runList.back();
+  return runList.size() - 1;
 }
 
 void DelayManager::PasueAll() {

@@ -1,6 +1,7 @@
 #pragma once
 // The game's delayed-call service: runs a function after a number of seconds, once or
 // repeatedly, from its per-frame pass.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,9 +13,11 @@
 // Objects a delayed call depends on; the call is dropped if any of them is gone when it is due.
 using DelayDependence = std::vector<eng::Handle<eng::Trackable>>;
 
+class DelayManager;
+
 // One delayed call. Owned and pooled by DelayManager: after its last firing, Stop or a destroyed
-// dependency the entry goes idle and a later DelayCallBack may reuse it, so a holder must not
-// use its pointer once the call is over.
+// dependency the entry goes idle and a later DelayCallBack may reuse it; callers hold a
+// DelayHandle, never the entry.
 class DelayFun {
  public:
   bool IsRun() const { return isRun; }
@@ -26,6 +29,7 @@ class DelayFun {
 
  private:
   friend class DelayManager;
+  friend class DelayHandle;
 
   bool isRun = false;
   DelayDependence dependence;
@@ -36,6 +40,27 @@ class DelayFun {
   bool isPause = false;
   bool ignorePause = false;
   uint64_t generation = 0;  // changes on every schedule and stop, so a pass notices both
+};
+
+// Names one scheduled call by its entry and the generation it was scheduled with. Once the call
+// is over (its entry idle or reused for another call) or the service is gone, the handle names
+// nothing: IsRun answers false and the other operations do nothing.
+class DelayHandle {
+ public:
+  DelayHandle() = default;
+  bool IsRun() const;
+  void Pause() const;
+  void UnPause() const;
+  void Stop() const;
+
+ private:
+  friend class DelayManager;
+  DelayHandle(const DelayManager* service, size_t index, uint64_t generation);
+  DelayFun* Entry() const;
+
+  eng::Handle<DelayManager> service_;
+  size_t index_ = 0;
+  uint64_t generation_ = 0;
 };
 
 // The service component. One instance is published while it exists; it is built on first use
@@ -52,13 +77,13 @@ class DelayManager : public eng::Behaviour {
   static DelayManager* Instance();
 
   // Schedules `callBack` to run `delay` seconds from now, `loop` times (0: until stopped), and
-  // answers the entry. The call is made from the service's per-frame pass, never at once: a call
+  // answers its handle. The call is made from the service's per-frame pass, never at once: a call
   // scheduled outside the pass fires at the earliest in the next pass; one scheduled from a
   // callback may fire in the same pass. With no dependencies the call depends on the service.
-  DelayFun* DelayCallBack(float delay, std::function<void()> callBack, int loop, bool ignorePause,
-                          DelayDependence dependence = {});
-  DelayFun* DelayCallBack(float delay, std::function<void()> callBack, int loop, DelayDependence dependence = {});
-  DelayFun* DelayCallBack(float delay, std::function<void()> callBack, DelayDependence dependence = {});
+  DelayHandle DelayCallBack(float delay, std::function<void()> callBack, int loop, bool ignorePause,
+                            DelayDependence dependence = {});
+  DelayHandle DelayCallBack(float delay, std::function<void()> callBack, int loop, DelayDependence dependence = {});
+  DelayHandle DelayCallBack(float delay, std::function<void()> callBack, DelayDependence dependence = {});
 
   // Pause or resume every entry (entries that ignore pauses keep running).
   void PasueAll();
@@ -79,7 +104,8 @@ class DelayManager : public eng::Behaviour {
   void Update(float dt) override;
 
  private:
-  DelayFun& TakeIdleEntry();
+  friend class DelayHandle;
+  size_t TakeIdleEntry();
   void Serve(DelayFun& entry, float dt);
 
   std::vector<std::unique_ptr<DelayFun>> runList;

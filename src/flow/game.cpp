@@ -51,8 +51,8 @@ Game::Game(eng::Node& table, eng::TweenManager& tweens, TableServices services)
       sprites_(Or<CardSprites>(services.sprites, nullSprites_)),
       statistics_(Or<GameStatistics>(services.statistics, nullStatistics_)),
       analytics_(Or<GameAnalytics>(services.analytics, nullAnalytics_)),
-      topBar_(Or<TopBar>(services.topBar, nullTopBar_)),
-      bottomBar_(Or<BottomBar>(services.bottomBar, nullBottomBar_)),
+      topBar_(services.topBar, nullTopBar_),
+      bottomBar_(services.bottomBar, nullBottomBar_),
       layout_(Or<AdaptiveLayout>(services.layout, nullLayout_)),
       uiSprites_(Or<UISprites>(services.uiSprites, nullUISprites_)),
       magic_(services.magic ? services.magic : &nullMagic_),
@@ -117,17 +117,17 @@ void Game::BuildEffects(eng::Node& table) {
 
 void Game::SetScores(int value) {
   scores_ = value;
-  topBar_.SetScoreText(value);
+  topBar_->SetScoreText(value);
 }
 
 void Game::SetTimesSet(float seconds) {
   times_ = PlayTime(seconds);
-  topBar_.SetTimeText(Times(), false);
+  topBar_->SetTimeText(Times(), false);
 }
 
 void Game::SetMoves(int value) {
   moves_ = value;
-  topBar_.SetMoveText(value);
+  topBar_->SetMoveText(value);
 }
 
 void Game::Init() {
@@ -229,7 +229,7 @@ void Game::ResetGame() {
 
 void Game::ClearGame() {
   actions_.clear();
-  bottomBar_.UndoButtonDisable(true);
+  bottomBar_->UndoButtonDisable(true);
   SetScores(0);
   SetTimesSet(0);
   SetMoves(0);
@@ -285,7 +285,7 @@ bool Game::SetCardsToHeapForData() {
 
 void Game::AddAction(std::unique_ptr<IAction> action) {
   if (!action) return;
-  if (actions_.empty()) bottomBar_.UndoButtonDisable(false);
+  if (actions_.empty()) bottomBar_->UndoButtonDisable(false);
   actions_.push_back(std::move(action));
 }
 
@@ -293,7 +293,7 @@ std::unique_ptr<IAction> Game::GetLastAction() {
   if (actions_.empty()) return nullptr;
   std::unique_ptr<IAction> last = std::move(actions_.back());
   actions_.pop_back();
-  if (actions_.empty()) bottomBar_.UndoButtonDisable(true);
+  if (actions_.empty()) bottomBar_->UndoButtonDisable(true);
   return last;
 }
 

@@ -16,6 +16,7 @@
 #include "data/game_statistics.h"
 #include "data/table_data.h"
 #include "engine/handle.h"
+#include "engine/interface_handle.h"
 #include "layout/adaptive_layout.h"
 #include "layout/table_geometry.h"
 #include "platform/game_analytics.h"
@@ -220,8 +221,9 @@ class Game : public eng::Trackable {
   CardSprites& sprites_;
   GameStatistics& statistics_;
   GameAnalytics& analytics_;
-  TopBar& topBar_;
-  BottomBar& bottomBar_;
+  // The bars are components of their nodes, which may go first.
+  eng::InterfaceHandle<TopBar> topBar_;
+  eng::InterfaceHandle<BottomBar> bottomBar_;
   AdaptiveLayout& layout_;
   UISprites& uiSprites_;
   MagicRefund* magic_;

@@ -132,8 +132,11 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   eng::Node& root = app_.scene().root();
   BuildLayout(root);
   // The orientation a lock keeps is the one the layout shows.
-  data_.SetScreenOrientationSource([layout = layout_] { return IsLandscapeLayout(layout->CurrentLayout()) ? 3 : 1; });
-  resources_ = std::make_unique<ResoucesManager>(assets_, layout_);
+  data_.SetScreenOrientationSource([layout = layout_] {
+    const AdaptiveController* shown = layout.Get();
+    return shown && IsLandscapeLayout(shown->CurrentLayout()) ? 3 : 1;
+  });
+  resources_ = std::make_unique<ResoucesManager>(assets_, layout_.Get());
   KeepCardPicturesAtCardSize();
   // The largest pictures of the first table decode while the rest of the scene is built.
   resources_->PrefetchStartPictures(data_.SettingCardFront(), data_.SettingBG());
@@ -141,7 +144,7 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   language_ = std::make_unique<LanguageManager>(ShippedLanguageSetup(), AssetLanguageReader(assets_));
   managedLanguage_ = std::make_unique<ManagedLanguage>(*language_, *locale_);
   adapters_ = std::make_unique<Adapters>(assets_, audio);
-  adapters_->layout = layout_;
+  adapters_->layout = layout_.Get();
   resources_->LoadCardBacks();
   BuildTable(root);
   BuildBars(root, assets_.Open("panelres"));
@@ -151,6 +154,8 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
 }
 
 GameScene::~GameScene() {
+  // The app may outlive the scene: the key callback is the one the scene gave it (tweens and
+  // tasks are tied to the scene's nodes, which go below).
   app_.on_key = nullptr;
   data_.SetScreenOrientationSource(nullptr);
   // The scene's nodes hold components that observe these objects: take the nodes down first.
@@ -162,6 +167,10 @@ GameScene::~GameScene() {
   game_.reset();
   resources_.reset();
 }
+
+GameController& GameScene::controller() const { return *controller_.Get(); }
+
+AdaptiveController& GameScene::layout() const { return *layout_.Get(); }
 
 void GameScene::BuildLayout(eng::Node& root) {
   eng::Node* node = root.AddChild("Adaptive");
@@ -198,7 +207,7 @@ void GameScene::BuildTable(eng::Node& root) {
   hooks.shinrk = [](Card& c) {
     if (auto* gc = GameController::Instance()) gc->Shinrk(c);
   };
-  background_ = bg->AddComponent<UIBackgroud>(*resources_, *layout_, hooks);
+  background_ = bg->AddComponent<UIBackgroud>(*resources_, *layout_.Get(), hooks);
 
   tableNode_ = FullScreenChild(root, "Table");
 }
@@ -211,10 +220,10 @@ void GameScene::BuildGame() {
   services.styles = cardStyles_.get();
   services.statistics = &data_;
   services.sprites = resources_.get();
-  services.layout = layout_;
+  services.layout = layout_.Get();
   services.uiSprites = adapters_.get();
-  services.topBar = topBar_;
-  services.bottomBar = bottomBar_;
+  services.topBar = topBar_.Get();
+  services.bottomBar = bottomBar_.Get();
   game_ = std::make_unique<Game>(*tableNode_, app_.tweens(), services);
   adapters_->game = game_.get();
 }
@@ -229,7 +238,7 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
   };
   const auto topPfb = barTemplate(UITopPanel::kTemplate);
   const auto bottomPfb = barTemplate(UIBottomPanel::kTemplate);
-  topBar_ = UITopPanel::Create(*uiRoot, topPfb.get(), *layout_);
+  topBar_ = UITopPanel::Create(*uiRoot, topPfb.get(), *layout_.Get());
   BottomBarHooks hooks;
   hooks.playing = [this] { return game_->Playing(); };
   hooks.canPlay = [this] { return game_->CanPlay(); };
@@ -237,14 +246,14 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
     if (auto* gc = GameController::Instance()) gc->TableUndo();
   };
   hooks.leftHandMode = [this] { return data_.SettingLeftHandMode(); };
-  bottomBar_ = UIBottomPanel::Create(*uiRoot, bottomPfb.get(), *layout_, app_.tweens(), hooks, BindLanguageTexts);
+  bottomBar_ = UIBottomPanel::Create(*uiRoot, bottomPfb.get(), *layout_.Get(), app_.tweens(), hooks, BindLanguageTexts);
 }
 
 void GameScene::BuildPanels() {
   UIManagerServices services;
   services.panels = resources_.get();
   services.layout = adapters_.get();
-  services.background = background_;
+  services.background = background_.Get();
   services.cards = adapters_.get();
   services.assets = &assets_;
   services.inFirstSendCardState = [] {
@@ -269,7 +278,7 @@ void GameScene::BuildPanels() {
   }
   GamePanelsServices panels;
   panels.data = &data_;
-  panels.layout = layout_;
+  panels.layout = layout_.Get();
   panels.tweens = &app_.tweens();
   panels.hooks = MakePanelHooks();
   panels.links = ReadAppLinks(assets_);
@@ -316,6 +325,22 @@ PanelHooks GameScene::MakePanelHooks() {
   return hooks;
 }
 
+PlayServices GameScene::MakePlayServices() {
+  hints_ = std::make_unique<NullHintService>();
+  win_ = std::make_unique<NullWinPresentation>();
+  PlayServices play;
+  play.hints = hints_.get();
+  play.sounds = adapters_.get();
+  play.bottomBar = bottomBar_.Get();
+  play.win = win_.get();
+  play.layout = layout_.Get();
+  play.input = &app_.input();
+  // A service left out would be replaced by a silent default deep in the flow: say so now.
+  for (std::string_view name : UnsetPlayServices(play))
+    eng::LogError("GameScene: the play service \"" + std::string(name) + "\" is not wired");
+  return play;
+}
+
 void GameScene::BuildController(eng::Node& root) {
   eng::Node* node = root.AddChild("Controller");
   DelayManager::Instance();
@@ -323,19 +348,18 @@ void GameScene::BuildController(eng::Node& root) {
   services.app = &app_;
   services.data = &data_;
   services.ui = ui_.get();
-  services.layout = layout_;
+  services.layout = layout_.Get();
   services.language = managedLanguage_.get();
-  services.bottomBar = bottomBar_;
+  services.bottomBar = bottomBar_.Get();
   services.audio = adapters_.get();
   services.panels = adapters_.get();
   services.filesDir = options_.filesDir;
-  services.showBackground = [this](int index) { background_->SetBackground(index); };
+  services.showBackground = [this](int index) {
+    if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
+  };
   services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };
-  PlayServices play;
-  play.sounds = adapters_.get();
-  play.bottomBar = bottomBar_;
-  play.layout = layout_;
-  play.input = &app_.input();
-  controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, play);
-  app_.on_key = [this](const SDL_KeyboardEvent& e) { controller_->OnKey(e); };
+  controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, MakePlayServices());
+  app_.on_key = [this](const SDL_KeyboardEvent& e) {
+    if (GameController* controller = controller_.Get()) controller->OnKey(e);
+  };
 }

@@ -1,17 +1,22 @@
 #pragma once
-// Builds the game scene on a running app and owns what the scene's objects do not: the language
-// manager, the catalogue, the table, the panel manager and the adapters that join them. Tearing
-// the object down takes the scene's published instances with it, so every test builds a fresh one.
+// Builds the game scene on a running app and owns what the scene's objects do not: the locale and
+// the language manager, the catalogue, the stored card styles, the table, the panel manager and
+// the game's panels, the URL opener, the card input and the adapters that join them. Tearing the
+// object down takes the scene's published instances with it, so every test builds a fresh one.
 //
 // The tree under the screen's root:
-//   Background   the table background (UIBackgroud), catching taps on empty table
-//   Table        the piles and the front layer of the cards (Game)
-//   UI           the bars, then the panel manager's layers
-//   Controller   the layout controller, the game controller and the delayed-call service
+//   Adaptive       the layout controller (AdaptiveController) and its layout profiles
+//   Background     the table background (UIBackgroud), catching taps on empty table
+//   Table          the piles and the front layer of the cards (Game)
+//   UI             the bars, then the panel manager's layers
+//   Controller     the game controller
+//   DelayManager   the delayed-call service, on a node of its own made the first time it is asked
+//                  for (at the latest when the controller is built)
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/handle.h"
 #include "ui/panel_hooks.h"
 
 namespace eng {
@@ -27,8 +32,11 @@ class CardInput;
 class CheckedCardStyles;
 class DataManager;
 class GamePanels;
+class HintService;
+class WinPresentation;
 class UrlOpener;
 class Game;
+struct PlayServices;
 class GameController;
 class LanguageManager;
 class ManagedLanguage;
@@ -55,9 +63,9 @@ class GameScene {
   GameScene& operator=(const GameScene&) = delete;
 
   Game& game() const { return *game_; }
-  GameController& controller() const { return *controller_; }
+  GameController& controller() const;
   UIManager& ui() const { return *ui_; }
-  AdaptiveController& layout() const { return *layout_; }
+  AdaptiveController& layout() const;
 
  private:
   class Adapters;
@@ -72,6 +80,7 @@ class GameScene {
   void BuildPanels();
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
+  PlayServices MakePlayServices();
 
   eng::App& app_;
   eng::Assets& assets_;
@@ -89,11 +98,15 @@ class GameScene {
   std::unique_ptr<UrlOpener> urls_;
   std::unique_ptr<GamePanels> panels_;
   std::unique_ptr<CardInput> input_;
-  AdaptiveController* layout_ = nullptr;      // owned by its node
-  UIBackgroud* background_ = nullptr;         // owned by its node
-  UITopPanel* topBar_ = nullptr;              // owned by its node
-  UIBottomPanel* bottomBar_ = nullptr;        // owned by its node
-  GameController* controller_ = nullptr;      // owned by its node
+  // Stand-ins for the hint code and the win panel's side until they exist: they log once.
+  std::unique_ptr<HintService> hints_;
+  std::unique_ptr<WinPresentation> win_;
+  // Owned by their nodes, which may go before this object does.
+  eng::Handle<AdaptiveController> layout_;
+  eng::Handle<UIBackgroud> background_;
+  eng::Handle<UITopPanel> topBar_;
+  eng::Handle<UIBottomPanel> bottomBar_;
+  eng::Handle<GameController> controller_;
   eng::Node* tableNode_ = nullptr;
   eng::Node* uiRoot_ = nullptr;
 };

@@ -21,16 +21,14 @@ GameWinState::GameWinState(const PlayServices& services)
     : StateBase(GameState::GameWin), game(Game::Instance()), services_(services) {
   if (!game) eng::LogError("win state built before the table");
   if (AdaptiveLayout* layout = services_.layout()) {
-    layout->AddLinser(
-        [weak = std::weak_ptr<int>(visit_), this](int i, float s) {
-          if (weak.lock()) OnLayoutChange(i, s);
-        },
-        100);
+    // The celebration jumps to its end whatever the new layout: the listener needs no arguments.
+    const auto completeCelebration = lifetime_.Bind([this] { OnLayoutChange(0, 0); });
+    layout->AddLinser([completeCelebration](int, float) { completeCelebration(); }, 100);
   }
 }
 
 void GameWinState::_OnEnter() {
-  ++*visit_;
+  visit_.Next();
   if (!game) return;
   DataManager& data = DataManager::Instance();
   game->SetScores(SaturatingAdd(game->Scores(), TimeBonus(game->TimesSet())));
@@ -48,16 +46,14 @@ void GameWinState::_OnEnter() {
   if (auto* controller = GameController::Instance()) controller->SaveGame();
 
   if (DelayManager* delays = DelayManager::Instance()) {
-    delays->DelayCallBack(kCelebrationDelay, [weak = std::weak_ptr<int>(visit_), visit = *visit_, this] {
-      if (const auto v = weak.lock(); v && *v == visit) Celebrate();
-    });
+    delays->DelayCallBack(kCelebrationDelay, visit_.Bind([this] { Celebrate(); }));
   } else {
     Celebrate();
   }
 }
 
 void GameWinState::_OnExit() {
-  ++*visit_;
+  visit_.Next();
   // A new deal leaves the win: its celebration must not call the win screen over the new game.
   if (eng::TweenPtr running = std::move(ani_)) running->Kill();
 }
@@ -81,9 +77,7 @@ void GameWinState::Celebrate() {
     WinUI();
     return;
   }
-  ani_ = services_.win().PlayAnition([weak = std::weak_ptr<int>(visit_), visit = *visit_, this] {
-    if (const auto v = weak.lock(); v && *v == visit) WinUI();
-  });
+  ani_ = services_.win().PlayAnition(visit_.Bind([this] { WinUI(); }));
   if (!ani_) {
     WinUI();
   } else if (ani_->completed()) {

@@ -3,11 +3,10 @@
 // counters and the statistics of the game's difficulty, ends the game and, a second later,
 // plays the celebration (when the setting allows it) before the win screen. A tap during the
 // celebration, or a layout change, jumps it to its end.
-#include <memory>
-
 #include "engine/tween.h"
 #include "flow/state_base.h"
 #include "play/play_services.h"
+#include "play/visit_guard.h"
 
 class Game;
 
@@ -38,6 +37,8 @@ class GameWinState final : public StateBase {
   Game* const game;
   PlayServiceSet services_;
   eng::TweenPtr ani_;
-  // Lets the layout listener and delayed calls notice that the state (or its visit) is gone.
-  std::shared_ptr<int> visit_ = std::make_shared<int>(0);
+  // Ties the delayed celebration and its end to the visit that started them.
+  VisitGuard visit_;
+  // Never advanced: ties the layout listener to the state's life, across visits.
+  VisitGuard lifetime_;
 };

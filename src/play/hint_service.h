@@ -2,6 +2,7 @@
 // The hint calls the play states and the card input make: the hint list rebuilt on every return
 // to the waiting state, the stop on every touch, and the automatic hint's per-frame step. The
 // hint subsystem implements it; the null default shows no hint.
+#include "engine/log.h"
 
 class HintService {
  public:
@@ -16,7 +17,10 @@ class HintService {
 
 class NullHintService final : public HintService {
  public:
-  void UpdateHints() override {}
-  void StopHint() override {}
-  void AutoHintOnUpdate(float) override {}
+  void UpdateHints() override { Say(); }
+  void StopHint() override { Say(); }
+  void AutoHintOnUpdate(float) override { Say(); }
+
+ private:
+  static void Say() { eng::LogOnce(eng::LogLevel::Debug, "play.no-hints", "hints: no hint code here; no hint shows"); }
 };

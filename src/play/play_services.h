@@ -4,7 +4,10 @@
 // celebration and the analytics, the layout controller and the pointer. Each given object must outlive the states;
 // a missing one is replaced by its null default (and the layout by the published controller).
 #include <functional>
+#include <string_view>
+#include <vector>
 
+#include "engine/log.h"
 #include "engine/tween.h"
 #include "play/hint_service.h"
 #include "ui/bottom_bar.h"
@@ -25,8 +28,11 @@ class MoveSounds {
 
 class NullMoveSounds final : public MoveSounds {
  public:
-  void PlayFlipCard() override {}
-  void PlayError() override {}
+  void PlayFlipCard() override { Say(); }
+  void PlayError() override { Say(); }
+
+ private:
+  static void Say() { eng::LogOnce(eng::LogLevel::Debug, "play.no-sounds", "sounds: no move sounds here; moves are silent"); }
 };
 
 class WinPresentation {
@@ -41,11 +47,21 @@ class WinPresentation {
   virtual void OnWinEvent() = 0;
 };
 
+// No win panel code and no celebration yet: the win goes straight to the win screen.
 class NullWinPresentation final : public WinPresentation {
  public:
-  void SetWinPanelHightScore(int) override {}
-  eng::TweenPtr PlayAnition(std::function<void()>) override { return nullptr; }
-  void OnWinEvent() override {}
+  void SetWinPanelHightScore(int) override { Say(); }
+  eng::TweenPtr PlayAnition(std::function<void()>) override {
+    Say();
+    return nullptr;
+  }
+  void OnWinEvent() override { Say(); }
+
+ private:
+  static void Say() {
+    eng::LogOnce(eng::LogLevel::Debug, "play.no-win-presentation",
+                 "win: no win panel code or celebration here; the win screen shows at once");
+  }
 };
 
 struct PlayServices {
@@ -57,6 +73,11 @@ struct PlayServices {
   // The pointer the win state watches to cut its celebration short; none: it plays out.
   const eng::Input* input = nullptr;
 };
+
+// The names of the services left unset ("hints", "sounds", "bottomBar", "win", "layout", "input"),
+// in that order: the production wiring must set every one, with an explicit stand-in where the
+// real side does not exist yet.
+std::vector<std::string_view> UnsetPlayServices(const PlayServices& services);
 
 // The services with their null defaults in place.
 class PlayServiceSet {

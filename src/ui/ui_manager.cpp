@@ -44,7 +44,7 @@ UIManager::UIManager(eng::Node& root, eng::TweenManager& tweens, eng::TaskRunner
       panels_(services.panels ? *services.panels : nullPanels_),
       ads_(services.ads ? *services.ads : nullAds_),
       layout_(services.layout ? *services.layout : nullLayout_),
-      background_(services.background ? *services.background : nullBackground_),
+      background_(services.background, nullBackground_),
       cards_(services.cards ? *services.cards : nullCards_),
       assets_(services.assets),
       inFirstSendCardState_(std::move(services.inFirstSendCardState)),
@@ -335,7 +335,7 @@ MessageStrip* UIManager::MessageStripFor() {
 void UIManager::SetGraphicRaycaster(const Card* c) {
   const bool on = c == nullptr;
   if (auto* group = uiGr_.Get()) group->set_blocks_raycasts(on);
-  background_.SetRaycastTarget(on);
+  background_->SetRaycastTarget(on);
   cards_.SetCardsRaycastTarget(on, c);
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/interface_handle.h"
 #include "engine/node.h"
 #include "engine/task.h"
 #include "engine/tween.h"
@@ -169,7 +170,7 @@ class UIManager : public eng::Trackable {
   PanelSource& panels_;
   PanelAdPolicy& ads_;
   PanelLayoutPass& layout_;
-  RaycastTarget& background_;
+  eng::InterfaceHandle<RaycastTarget> background_;  // the background is its node's component
   CardRaycastTargets& cards_;
   eng::Assets* assets_;
   std::function<bool()> inFirstSendCardState_;

@@ -60,12 +60,12 @@ TEST(DelayManagerWithoutScene, InstanceAnswersNullAndLogs) {
 }
 
 TEST_F(DelayManagerTest, ZeroDelayFiresOnceAtTheNextPass) {
-  DelayFun* entry = service().DelayCallBack(0, Record("f"));
+  DelayHandle entry = service().DelayCallBack(0, Record("f"));
   EXPECT_TRUE(log.empty());
-  EXPECT_TRUE(entry->IsRun());
+  EXPECT_TRUE(entry.IsRun());
   Pass(0.016f);
   EXPECT_EQ(log, (Log{"f"}));
-  EXPECT_FALSE(entry->IsRun());
+  EXPECT_FALSE(entry.IsRun());
   Pass(0.016f);
   Pass(0.016f);
   EXPECT_EQ(log.size(), 1u);
@@ -93,29 +93,29 @@ TEST_F(DelayManagerTest, FiringCountsFollowDelayAndLoop) {
                  std::to_string(c.dt));
     std::vector<int> fired;
     int pass = 0;
-    DelayFun* entry = service().DelayCallBack(c.delay, [&] { fired.push_back(pass); }, c.loop);
+    DelayHandle entry = service().DelayCallBack(c.delay, [&] { fired.push_back(pass); }, c.loop);
     for (pass = 1; pass <= c.passes; ++pass) Pass(c.dt);
     EXPECT_EQ(fired, c.fires_on);
-    EXPECT_EQ(entry->IsRun(), c.loop == 0);
-    entry->Stop();
+    EXPECT_EQ(entry.IsRun(), c.loop == 0);
+    entry.Stop();
   }
 }
 
 TEST_F(DelayManagerTest, PausedTimersHoldAndIgnorePauseKeepsRunning) {
-  DelayFun* held = service().DelayCallBack(1, Record("held"));
+  DelayHandle held = service().DelayCallBack(1, Record("held"));
   service().DelayCallBack(1, Record("ignores"), 0, true);
-  DelayFun* single = service().DelayCallBack(1, Record("single"));
+  DelayHandle single = service().DelayCallBack(1, Record("single"));
   Pass(0.5f);
   service().PasueAll();
   Pass(1);
   Pass(1);
   EXPECT_EQ(log, (Log{"ignores", "ignores"}));
   service().UnPasueAll();
-  single->Pause();
+  single.Pause();
   Pass(0.5f);  // held resumes from 0.5 s
   EXPECT_EQ(log, (Log{"ignores", "ignores", "held"}));
-  EXPECT_FALSE(held->IsRun());
-  single->UnPause();
+  EXPECT_FALSE(held.IsRun());
+  single.UnPause();
   Pass(0.5f);
   EXPECT_EQ(log, (Log{"ignores", "ignores", "held", "ignores", "single"}));
 }
@@ -136,22 +136,55 @@ TEST_F(DelayManagerTest, PassServesInListOrderAndAppendedEntriesInTheSamePass) {
   EXPECT_EQ(log, (Log{"zero", "first", "second", "appended", "reused"}));
 }
 
-TEST_F(DelayManagerTest, FinishedEntriesAreReused) {
+TEST_F(DelayManagerTest, FinishedEntriesAreReusedAndTheirOldHandlesStopNothing) {
   DelayManager& s = service();
-  DelayFun* a = s.DelayCallBack(0, Record("a"));
+  DelayHandle a = s.DelayCallBack(0, Record("a"));
   Pass(1);
-  ASSERT_FALSE(a->IsRun());
-  DelayFun* b = s.DelayCallBack(5, Record("b"));
-  EXPECT_EQ(b, a);
-  DelayFun* c = s.DelayCallBack(5, Record("c"));
-  EXPECT_NE(c, a);
+  ASSERT_FALSE(a.IsRun());
+  DelayHandle b = s.DelayCallBack(5, Record("b"));
+  EXPECT_EQ(s.entries().size(), 1u);  // b took a's idle entry
+  a.Stop();
+  EXPECT_FALSE(a.IsRun());
+  EXPECT_TRUE(b.IsRun());
+  DelayHandle c = s.DelayCallBack(5, Record("c"));
   EXPECT_EQ(s.entries().size(), 2u);
   s.StopAll();
-  EXPECT_FALSE(b->IsRun());
-  EXPECT_FALSE(c->IsRun());
-  EXPECT_EQ(s.DelayCallBack(1, Record("d")), a);
+  EXPECT_FALSE(b.IsRun());
+  EXPECT_FALSE(c.IsRun());
+  DelayHandle d = s.DelayCallBack(1, Record("d"));
+  EXPECT_EQ(s.entries().size(), 2u);
+  for (const DelayHandle& stale : {a, b, c}) {
+    stale.Stop();
+    stale.Pause();
+  }
+  EXPECT_TRUE(d.IsRun());
   Pass(10);
   EXPECT_EQ(log, (Log{"a", "d"}));
+}
+
+TEST_F(DelayManagerTest, LiveHandleStopsItsCallAndLeavesTheOthers) {
+  DelayManager& s = service();
+  DelayHandle kept = s.DelayCallBack(1, Record("kept"), 0);
+  DelayHandle stopped = s.DelayCallBack(1, Record("stopped"), 0);
+  Pass(1);
+  stopped.Stop();
+  EXPECT_FALSE(stopped.IsRun());
+  EXPECT_TRUE(kept.IsRun());  // a repeating call keeps its handle across firings
+  Pass(1);
+  EXPECT_EQ(log, (Log{"kept", "stopped", "kept"}));
+}
+
+TEST_F(DelayManagerTest, HandleOutlivesItsServiceAndAnEmptyOneNamesNothing) {
+  DelayHandle none;
+  none.Stop();
+  EXPECT_FALSE(none.IsRun());
+  DelayHandle orphan = service().DelayCallBack(1, Record("orphan"));
+  service().DestroySelf();
+  Pass(0);
+  EXPECT_FALSE(orphan.IsRun());
+  orphan.Stop();
+  orphan.UnPause();
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(DelayManagerTest, DestroyedDependencyStopsTheEntryWithoutCalling) {
@@ -161,41 +194,43 @@ TEST_F(DelayManagerTest, DestroyedDependencyStopsTheEntryWithoutCalling) {
   eng::Node* holder = scene.root().AddChild("Holder");
   Probe* probe = holder->AddComponent<Probe>();
 
-  DelayFun* onKept = service().DelayCallBack(1, Record("kept"), {kept});
-  DelayFun* onBoth = service().DelayCallBack(1, Record("both"), {kept, doomed});
-  DelayFun* onProbe = service().DelayCallBack(1, Record("probe"), {probe});
+  DelayHandle onKept = service().DelayCallBack(1, Record("kept"), {kept});
+  DelayHandle onBoth = service().DelayCallBack(1, Record("both"), {kept, doomed});
+  DelayHandle onProbe = service().DelayCallBack(1, Record("probe"), {probe});
   doomed->Destroy();
   scene.root().DestroyChildNow(holder);
   Pass(0.5f);  // not yet due: nothing is checked
-  EXPECT_TRUE(onBoth->IsRun());
+  EXPECT_TRUE(onBoth.IsRun());
   Pass(0.5f);
   EXPECT_EQ(log, (Log{"kept"}));
-  EXPECT_FALSE(onKept->IsRun());
-  EXPECT_FALSE(onBoth->IsRun());
-  EXPECT_FALSE(onProbe->IsRun());
+  EXPECT_FALSE(onKept.IsRun());
+  EXPECT_FALSE(onBoth.IsRun());
+  EXPECT_FALSE(onProbe.IsRun());
 }
 
 TEST_F(DelayManagerTest, CallbackMayStopItsOwnEntryAndRescheduleIntoIt) {
   DelayManager& s = service();
-  DelayFun* self = nullptr;
+  DelayHandle self;
   const std::string tag(64, 'x');  // a capture on the heap, used after the entry was stopped
   self = s.DelayCallBack(1, [this, &self, tag] {
-    self->Stop();
+    self.Stop();
     log.push_back(tag.substr(0, 4));
   }, 0);
   Pass(1);
   Pass(1);
   EXPECT_EQ(log, (Log{"xxxx"}));
-  EXPECT_FALSE(self->IsRun());
+  EXPECT_FALSE(self.IsRun());
 
-  DelayFun* rescheduled = nullptr;
-  DelayFun* once = s.DelayCallBack(1, [&] {
+  DelayHandle rescheduled;
+  DelayHandle once = s.DelayCallBack(1, [&] {
     s.StopAll();
     rescheduled = s.DelayCallBack(2, Record("again"));
   });
   Pass(1);
-  ASSERT_EQ(rescheduled, once);  // the pool handed the same entry back
-  EXPECT_TRUE(rescheduled->IsRun());
+  ASSERT_EQ(s.entries().size(), 1u);  // the pool handed the same entry back
+  EXPECT_TRUE(rescheduled.IsRun());
+  EXPECT_FALSE(once.IsRun());
+  once.Stop();  // stale: the entry now carries the rescheduled call
   Pass(1);
   Pass(1);
   EXPECT_EQ(log, (Log{"xxxx", "again"}));

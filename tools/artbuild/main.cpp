@@ -7,10 +7,6 @@
 
 #include "archives.h"
 
-// In sanitizer builds: the font and rendering libraries keep process-wide caches that are never
-// freed, which the leak checker would report as a failure of the whole build step.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
-
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fputs("usage: artbuild <artdir> <outBundleDir>\n", stderr);
