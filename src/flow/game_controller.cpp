@@ -422,7 +422,7 @@ void GameController::EscapeClick() {
   UIManager* ui = services_.ui;
   if (!PanelOpen()) {
     const eng::Handle<GameController> self(this);
-    panels_->PrepareConfirm(language_->GetString(kQuitQuestion), [self] {
+    panels_->PrepareConfirm([language = language_] { return language->GetString(kQuitQuestion); }, [self] {
       if (GameController* controller = self.Get()) controller->Quit();
     });
     if (ui) ui->Open(UIPanelType::confirm);

@@ -63,8 +63,9 @@ using NullGameBottomBar = NullBottomBar;
 class ControllerPanels {
  public:
   virtual ~ControllerPanels() = default;
-  // Prepares the confirmation panel (before it opens) with its text and its yes action.
-  virtual void PrepareConfirm(const std::string& text, std::function<void()> onYes) = 0;
+  // Prepares the confirmation panel (before it opens) with its text, asked again whenever the
+  // language changes while it is open, and its yes action.
+  virtual void PrepareConfirm(std::function<std::string()> text, std::function<void()> onYes) = 0;
   // The tutorial panel shows its last page, or there is no tutorial holding the back key.
   virtual bool TutorialOnLastPage() const = 0;
   // Acts as the win panel's continue button; false when there is no win panel code, and the
@@ -79,7 +80,7 @@ class ControllerPanels {
 
 class NullControllerPanels final : public ControllerPanels {
  public:
-  void PrepareConfirm(const std::string&, std::function<void()>) override {
+  void PrepareConfirm(std::function<std::string()>, std::function<void()>) override {
     eng::LogOnce(eng::LogLevel::Debug, "flow.no-confirm", "panels: no confirmation panel code yet; the quit question has no text");
   }
   bool TutorialOnLastPage() const override { return true; }

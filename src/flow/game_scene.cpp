@@ -69,8 +69,8 @@ class GameScene::Adapters final : public CardRaycastTargets,
     for (AdaptiveElement* e : AttachAdaptiveElements(root, *layout)) e->ApplyLayout(layout->CurrentLayout(), 0);
     FitInside::AttachBeneath(root, *layout);
   }
-  void PrepareConfirm(const std::string& text, std::function<void()> onYes) override {
-    if (panels) panels->PrepareConfirm(text, std::move(onYes));
+  void PrepareConfirm(std::function<std::string()> text, std::function<void()> onYes) override {
+    if (panels) panels->PrepareConfirm(std::move(text), std::move(onYes));
   }
   bool TutorialOnLastPage() const override { return !panels || panels->TutorialOnLastPage(); }
   bool WinContinue() override { return false; }

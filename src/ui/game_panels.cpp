@@ -69,10 +69,10 @@ void GamePanels::InitShell(eng::Node& layerBase) {
   root->AddComponent<UIFloatingWindow>(*services_.data, *services_.tweens, services_.hooks, services_.links.promotedApps);
 }
 
-void GamePanels::PrepareConfirm(const std::string& text, std::function<void()> onYes) {
+void GamePanels::PrepareConfirm(std::function<std::string()> text, std::function<void()> onYes) {
   auto* confirm = ui_.GetPanel<UIConfirmPanel>(UIPanelType::confirm);
   if (!confirm) return;
-  confirm->SetConfirmYesEvent([text] { return text; }, std::move(onYes));
+  confirm->SetConfirmYesEvent(std::move(text), std::move(onYes));
 }
 
 bool GamePanels::TutorialOnLastPage() const {

@@ -37,8 +37,9 @@ class GamePanels {
 
   // The part of the manager's Init beside the bars: the floating button in the base layer.
   void InitShell(eng::Node& layerBase);
-  // Sets the confirmation's message and yes action before it opens.
-  void PrepareConfirm(const std::string& text, std::function<void()> onYes);
+  // Sets the confirmation's message (asked again on a language change) and yes action before it
+  // opens.
+  void PrepareConfirm(std::function<std::string()> text, std::function<void()> onYes);
   // The tutorial shows its last page, or has never been built.
   bool TutorialOnLastPage() const;
 

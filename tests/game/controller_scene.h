@@ -70,8 +70,8 @@ class FakeRotation final : public ScreenRotation {
 
 class FakePanels final : public ControllerPanels {
  public:
-  void PrepareConfirm(const std::string& text, std::function<void()> onYes) override {
-    calls.push_back("confirm " + text);
+  void PrepareConfirm(std::function<std::string()> text, std::function<void()> onYes) override {
+    calls.push_back("confirm " + text());
     yes = std::move(onYes);
   }
   bool TutorialOnLastPage() const override { return tutorialOnLastPage; }

@@ -25,6 +25,7 @@
 #include "game_scene_fixture.h"
 #include "layout/adaptive_controller.h"
 #include "res/resouces_manager.h"
+#include "text/language_manager.h"
 #include "text/language_setup.h"
 #include "ui/game_panels.h"
 #include "ui/ui_bottom_panel.h"
@@ -258,6 +259,10 @@ TEST_F(Panels, TheBackKeyWalksItsSteps) {
   s.h.Frames(2);
   ASSERT_EQ(Stack(s.State()), std::vector<int>{Id(T::confirm)});
   EXPECT_EQ(dynamic_cast<UIConfirmPanel*>(s.UI().PanelIfCreated(T::confirm))->message(), "Do you want to leave the game?");
+  // The open question follows a language change.
+  ASSERT_TRUE(LanguageManager::Instance()->LoadLanguaeInfo(MySystemLanguage::ChineseSimplified));
+  EXPECT_EQ(dynamic_cast<UIConfirmPanel*>(s.UI().PanelIfCreated(T::confirm))->message(), "确定要退出游戏吗？");
+  ASSERT_TRUE(LanguageManager::Instance()->LoadLanguaeInfo(MySystemLanguage::English));
   ASSERT_TRUE(s.Press("BlackMask"));
   EXPECT_TRUE(Stack(s.State()).empty()) << "a tap beside the question cancels it";
   EXPECT_FALSE(s.h.app().quit_requested());
