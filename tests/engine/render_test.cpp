@@ -11,6 +11,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include "engine/canvas_group.h"
 #include "engine/image.h"
 #include "engine/log.h"
@@ -32,12 +34,8 @@ struct Pixel {
 
 // Reads one pixel of a PNG written by the renderer (x right, y down).
 Pixel PixelOf(SDL_Surface* s, int x, int y) {
-  Uint32 value = 0;
-  std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-              s->format->BytesPerPixel);
-  Uint8 r, g, b, a;
-  SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
-  return {r, g, b, a};
+  const SDL_Color c = testing_support::PixelAt(s, x, y);
+  return {c.r, c.g, c.b, c.a};
 }
 
 struct SurfaceDeleter {

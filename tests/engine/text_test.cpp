@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/pixels.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -30,14 +32,9 @@ struct Rgba {
   int r = 0, g = 0, b = 0, a = 0;
 };
 
-// Pixel (x, y) of a software surface.
 Rgba PixelAt(SDL_Surface* s, int x, int y) {
-  Uint32 value = 0;
-  std::memcpy(&value, static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
-              s->format->BytesPerPixel);
-  Uint8 r, g, b, a;
-  SDL_GetRGBA(value, s->format, &r, &g, &b, &a);
-  return {r, g, b, a};
+  const SDL_Color c = testing_support::PixelAt(s, x, y);
+  return {c.r, c.g, c.b, c.a};
 }
 
 std::vector<Rgba> PixelsOf(SDL_Surface* s) {
