@@ -289,6 +289,9 @@ TEST_F(Panels, TheNoMovePanelOffersANewGameOrPointsAtUndo) {
   s.StartPlaying();
   s.UI().Open(T::hintnewgame);
   s.h.Frames(30);
+  if (const char* shots = std::getenv("MARROWFIN_SHOTS")) {
+    EXPECT_TRUE(s.h.app().Screenshot(std::filesystem::path(shots) / "no_move.png"));
+  }
   ASSERT_TRUE(s.PressAndSettle("CloseButton"));
   auto* bar = s.scene->ui().LayerPanel()->parent()->Find("UIBottomPanel")->GetComponent<UIBottomPanel>();
   ASSERT_NE(bar, nullptr);
