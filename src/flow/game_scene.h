@@ -32,7 +32,8 @@ class CardInput;
 class CheckedCardStyles;
 class DataManager;
 class GamePanels;
-class HintService;
+class GameHints;
+class MagicPanels;
 class WinPresentation;
 class UrlOpener;
 class Game;
@@ -66,6 +67,8 @@ class GameScene {
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
+  GameHints* hints() const { return hints_.get(); }
+  MagicPanels* magic() const { return magic_.get(); }
 
  private:
   class Adapters;
@@ -81,6 +84,10 @@ class GameScene {
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
   PlayServices MakePlayServices();
+  // The hints on the table (after the table is built) and the wand's panels and button (after
+  // the panel manager).
+  void BuildHints();
+  void BuildMagic();
 
   eng::App& app_;
   eng::Assets& assets_;
@@ -98,8 +105,9 @@ class GameScene {
   std::unique_ptr<UrlOpener> urls_;
   std::unique_ptr<GamePanels> panels_;
   std::unique_ptr<CardInput> input_;
-  // Stand-ins for the hint code and the win panel's side until they exist: they log once.
-  std::unique_ptr<HintService> hints_;
+  std::unique_ptr<GameHints> hints_;
+  std::unique_ptr<MagicPanels> magic_;
+  // Stand-in for the win panel's side until it exists: it logs once.
   std::unique_ptr<WinPresentation> win_;
   // Owned by their nodes, which may go before this object does.
   eng::Handle<AdaptiveController> layout_;
