@@ -98,9 +98,12 @@ void GameHints::Action(const ::HintAction& hint, std::function<void()> callBack)
     return;
   }
   const std::vector<Card*> run = from->GetCards(*hint.card);
+  pool_.Glow(*first);
   for (size_t i = 1; i < run.size(); ++i) {
     HintCard* ghost = pool_.Clone(*run[i]);
-    if (eng::Node* node = ghost ? ghost->rect.Get() : nullptr) node->SetParent(lead, true);
+    if (!ghost) continue;
+    pool_.Glow(*ghost);
+    if (eng::Node* node = ghost->rect.Get()) node->SetParent(lead, true);
   }
   eng::TweenPtr slide = tweens_.Move(lead, hint.heap->Pos(nullptr), hintCardMoveTime);
   slide->SetId(HintCardPool::kTweenId);

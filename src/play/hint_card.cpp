@@ -103,6 +103,10 @@ HintCard* HintCardPool::Clone(const StandbyHeap& sh) {
   return ghost;
 }
 
+void HintCardPool::Glow(HintCard& ghost) {
+  if (eng::Image* glow = ghost.lightImage.Get()) glow->set_color(eng::Color::White());
+}
+
 void HintCardPool::Blink(HintCard& ghost, std::function<void()> callback) {
   eng::Image* glow = ghost.lightImage.Get();
   if (!glow) {

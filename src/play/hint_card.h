@@ -54,6 +54,8 @@ class HintCardPool {
   HintCard* Clone(const Card& c);
   // A ghost showing the chosen back on the stock pile `sh`.
   HintCard* Clone(const StandbyHeap& sh);
+  // The glow at full strength at once (a sliding ghost stands out from the cards it passes).
+  void Glow(HintCard& ghost);
   // The glow fades in over 0.8 s three times, each from nothing; then `callback` (may be empty).
   void Blink(HintCard& ghost, std::function<void()> callback);
   // A back on `sh` whose glow fades in `loop` times (-1: until stopped); answers the tween.

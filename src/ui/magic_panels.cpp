@@ -20,9 +20,7 @@ MagicPanels::MagicPanels(UIManager& ui, DataManager& data, MagicPanelsHooks hook
   ui_.SetPanelCreator(
       UIPanelType::magiccount,
       [&data](eng::Node& root) -> UIPanelBase* {
-        auto* strip = root.AddComponent<UIMagicCount>();
-        strip->UpdateText(data.MagicCount());
-        return strip;
+        return root.AddComponent<UIMagicCount>([&data] { return data.MagicCount(); });
       });
 }
 

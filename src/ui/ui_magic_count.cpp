@@ -13,6 +13,7 @@ void UIMagicCount::OnBound() {
   if (eng::Node* text = node().Find(kText)) text_ = text->GetComponent<eng::Text>();
   if (!root_ || !text_) eng::LogError("UIMagicCount: the template lacks \"Root\" or \"Text\"");
   SetX(-kSlide);
+  if (count_) UpdateText(count_());
 }
 
 bool UIMagicCount::Opening() const {

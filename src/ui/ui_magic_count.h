@@ -3,6 +3,7 @@
 // it open and slides out when the last of them lets go. Panels open and close it in pairs; the
 // first opener slides it in, the last closer out, and a strip reopened while it slides out turns
 // round at once.
+#include <functional>
 #include <string>
 
 #include "engine/handle.h"
@@ -20,6 +21,9 @@ class UIMagicCount final : public UIPanelBase {
   static constexpr std::string_view kText = "Text";
   // Units of one slide: open at x 0, closed at -kSlide.
   static constexpr float kSlide = 320;
+
+  // `count` answers the wand count the strip shows when it is built (may be empty).
+  explicit UIMagicCount(std::function<int()> count = {}) : count_(std::move(count)) {}
 
   UIPanelType Type() const override { return UIPanelType::magiccount; }
   // Counted: the first opener shows the strip, draws it above its siblings and slides it in.
@@ -44,6 +48,7 @@ class UIMagicCount final : public UIPanelBase {
   eng::Task Slide();
   void SetX(float x);
 
+  std::function<int()> count_;
   eng::Handle<eng::Node> root_;
   eng::Handle<eng::Text> text_;
   int references_ = 0;

@@ -42,30 +42,32 @@ def hint_card():
 
 
 def hint_text():
-    return node("HintText", size=[760, 100],
+    return node("HintText", size=[640, 100],
                 image={"sprite": "UI/counter_strip", "color": "#18202ce0", "raycast": False},
-                layouts=[{"ids": PORTRAIT, "size": [760, 100], "pos": [0, -700]},
-                         {"ids": LANDSCAPE, "size": [900, 100], "pos": [0, -400]}],
+                layouts=[{"ids": PORTRAIT, "size": [640, 100], "pos": [0, -700]},
+                         {"ids": LANDSCAPE, "size": [900, 100], "pos": [0, -320]}],
                 layoutOptions=SCALED, group={"alpha": 0, "interactable": False, "blocksRaycasts": False},
-                children=[text("Text", None, 42, color=WHITE, bold=True, wh=(700, 88), fit=20)])
+                children=[text("Text", None, 42, color=WHITE, bold=True, wh=(600, 88), fit=20)])
 
 
 def magic_button():
     # Right-handed layouts put it at the right edge, left-handed ones at the left.
     records = []
-    for ids, at_y in ((PORTRAIT, 280), (LANDSCAPE, 190)):
+    # In landscape the stock lies at the bottom right: the button stands above it.
+    for ids, at_y in ((PORTRAIT, 280), (LANDSCAPE, 620)):
         for layout, sign in zip(ids, (1, -1)):
             records.append({"ids": [layout], "size": [176, 176], "refAnchor": [0.5 * sign, -0.5],
                             "pos": [-120 * sign, at_y]})
-    tips = [{"ids": [layout], "size": [420, 130], "pos": [-190 * sign, 150]}
-            for layout, sign in ((0, 1), (1, -1), (2, 1), (3, -1))]
+    # Above the button, leaning inward in portrait; straight above it beside the columns in landscape.
+    tips = [{"ids": [layout], "size": [460, 140], "pos": [lean * sign, 160]}
+            for layout, sign, lean in ((0, 1, -200), (1, -1, -200), (2, 1, -125), (3, -1, -125))]
     return node("UIMagicButton", size=[176, 176], layouts=records, layoutOptions=SCALED, group={}, children=[
         node("MagicButton", size=[176, 176], image={"sprite": "UI/btn_magic", "raycast": True}, button={}),
         node("Badge", pos=[58, 58], size=[78, 78], image={"sprite": "UI/badge", "raycast": False}, children=[
             text("Count", None, 40, color=WHITE, bold=True, wh=(70, 60), fit=18)]),
-        node("Tips", size=[420, 130], layouts=tips, group={"alpha": 0, "blocksRaycasts": False},
+        node("Tips", size=[460, 140], layouts=tips, group={"alpha": 0, "blocksRaycasts": False},
              image={"sprite": "UI/tips_bubble", "raycast": False}, children=[
-                 text("Text", "魔棒提示", 34, color=INK, wrap=True, wh=(380, 110), fit=16)]),
+                 text("Text", "魔棒提示", 32, color=INK, wrap=True, wh=(410, 116), fit=16)]),
     ])
 
 
