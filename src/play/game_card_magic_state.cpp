@@ -19,6 +19,12 @@ void GameCardMagicState::_OnEnter() {
     ToPlayState();
     return;
   }
+  // No wand, no use: a count that would go below 0 would hand out a free wand.
+  if (const GameController* controller = GameController::Instance(); controller && controller->MagicCount() <= 0) {
+    eng::LogError("magic wand: no wand left; nothing is used");
+    ToPlayState();
+    return;
+  }
   TableModel& table = game->Table();
   const std::vector<ActionMagic::Move> moves = search_.Search(table);
   std::unique_ptr<ActionMagic> action = moves.empty() ? nullptr : ActionMagic::Perform(table, moves);

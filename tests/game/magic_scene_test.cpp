@@ -137,7 +137,9 @@ TEST(MagicScene, AUseThatFindsNothingCostsNothingAndShowsAHint) {
 TEST(MagicScene, WithNoWandLeftThePlayerIsToldSoAndNothingIsUsed) {
   WandScene s;
   s.DealAndRest(0, WandScene::Identity());
-  s.controller().SetMagicCount(0);
+  // A count below 0 in the store reads as none.
+  s.controller().SetMagicCount(-4);
+  EXPECT_EQ(s.State()["magic"], 0);
   EXPECT_EQ(s.scene->magic()->button()->countText(), "+");
   s.Key("w");
   EXPECT_TRUE(s.Panels().empty());
@@ -151,6 +153,14 @@ TEST(MagicScene, WithNoWandLeftThePlayerIsToldSoAndNothingIsUsed) {
   EXPECT_EQ(s.game().Moves(), 0);
   EXPECT_EQ(s.State()["magic"], 0);
   EXPECT_EQ(s.State()["message"]["text"], "You have no magic wands left");
+
+  // The wand's state entered without a wand uses nothing.
+  s.controller().UseMagic();
+  s.h.Frames(30);
+  EXPECT_EQ(s.State()["state"], 4);
+  EXPECT_EQ(s.game().Moves(), 0);
+  EXPECT_TRUE(s.game().Actions().empty());
+  EXPECT_EQ(s.State()["magic"], 0);
 }
 
 TEST(MagicScene, TheQuestionCountsUpTo999AndCancelUsesNothing) {
