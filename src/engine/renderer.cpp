@@ -279,7 +279,7 @@ void Renderer::DrawText(Node& node, Text& text, const Context& ctx) {
   const Rect r = node.LocalRect();
   const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
   float x = r.x, y = r.y;
-  switch (text.align()) {
+  switch (text.drawn_align()) {
     case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: x = r.x; break;
     case TextAlign::Top: case TextAlign::Center: case TextAlign::Bottom: x = r.x + (r.w - w) * 0.5f; break;
     default: x = r.x + r.w - w; break;
