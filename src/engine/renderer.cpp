@@ -51,6 +51,10 @@ SDL_Point Renderer::OutputSize(const Scene& scene) const {
   return {w, h};
 }
 
+void Renderer::UseSoftKernel(SoftKernel kernel) {
+  if (raster_) raster_ = std::make_unique<SoftRaster>(0, kernel);
+}
+
 bool Renderer::Render(Scene& scene, bool force) {
   const auto [w, h] = OutputSize(scene);
   const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
