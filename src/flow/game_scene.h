@@ -35,6 +35,10 @@ class GamePanels;
 class GameHints;
 class MagicPanels;
 class WinPresentation;
+class GameAdPolicy;
+class ReturnNotification;
+class ScreenRotation;
+struct GameControllerServices;
 class UrlOpener;
 class Game;
 struct PlayServices;
@@ -83,6 +87,7 @@ class GameScene {
   void BuildPanels();
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
+  void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
   // The hints on the table (after the table is built) and the wand's panels and button (after
   // the panel manager).
@@ -109,6 +114,9 @@ class GameScene {
   std::unique_ptr<MagicPanels> magic_;
   // Stand-in for the win panel's side until it exists: it logs once.
   std::unique_ptr<WinPresentation> win_;
+  std::unique_ptr<GameAdPolicy> desktopAds_;
+  std::unique_ptr<ReturnNotification> desktopNotification_;
+  std::unique_ptr<ScreenRotation> desktopRotation_;
   // Owned by their nodes, which may go before this object does.
   eng::Handle<AdaptiveController> layout_;
   eng::Handle<UIBackgroud> background_;
