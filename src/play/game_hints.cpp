@@ -103,7 +103,11 @@ void GameHints::Action(const ::HintAction& hint, std::function<void()> callBack)
     HintCard* ghost = pool_.Clone(*run[i]);
     if (!ghost) continue;
     pool_.Glow(*ghost);
-    if (eng::Node* node = ghost->rect.Get()) node->SetParent(lead, true);
+    if (eng::Node* node = ghost->rect.Get()) {
+      node->SetParent(lead, true);
+      // The lead carries the card scale already.
+      node->set_local_scale({1, 1, 1});
+    }
   }
   eng::TweenPtr slide = tweens_.Move(lead, hint.heap->Pos(nullptr), hintCardMoveTime);
   slide->SetId(HintCardPool::kTweenId);

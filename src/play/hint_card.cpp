@@ -38,7 +38,6 @@ HintCard* HintCardPool::Make() {
       glow->set_raycast_target(false);
       glow->set_color(kGlowOff);
       ghost->lightImage = glow;
-      ghost->glowOverhang = light->size_delta();
     }
   }
   ghost->templateWidth = node->size().x;
@@ -78,11 +77,14 @@ void HintCardPool::Show(HintCard& ghost, eng::SpritePtr sprite, eng::Vec3 at) {
   if (!node) return;
   if (eng::Image* image = ghost.cardImage.Get()) image->set_sprite(std::move(sprite));
   if (eng::Image* glow = ghost.lightImage.Get()) glow->set_color(kGlowOff);
-  node->set_local_scale({1, 1, 1});
   node->set_local_euler({0, 0, 0});
-  node->set_size(cardSize_);
-  if (eng::Image* glow = ghost.lightImage.Get(); glow && ghost.templateWidth > 0)
-    glow->node().set_size_delta(ghost.glowOverhang * (cardSize_.x / ghost.templateWidth));
+  if (ghost.templateWidth > 0) {
+    const float scale = cardSize_.x / ghost.templateWidth;
+    node->set_local_scale({scale, scale, 1});
+  } else {
+    node->set_local_scale({1, 1, 1});
+    node->set_size(cardSize_);
+  }
   node->set_local_position(at);
   node->SetAsLastSibling();
   node->SetActive(true);

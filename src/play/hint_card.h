@@ -23,10 +23,9 @@ struct HintCard {
   eng::Handle<eng::Node> rect;
   eng::Handle<eng::Image> cardImage;
   eng::Handle<eng::Image> lightImage;
-  // The template's width and the glow's overhang at that width, so the glow keeps its share of
-  // the card at every card size.
+  // The template's width: a ghost is scaled uniformly from it to the card size, so its glow keeps
+  // its share of the card at every size.
   float templateWidth = 0;
-  eng::Vec2 glowOverhang{};
 };
 
 class HintCardPool {

@@ -12,6 +12,12 @@
 
 namespace {
 
+float WorldWidth(const eng::Node& n) {
+  const eng::Rect r = n.LocalRect();
+  const eng::Affine m = n.LocalToWorld();
+  return m.Apply({r.x + r.w, r.y}).x - m.Apply({r.x, r.y}).x;
+}
+
 // A table at rest with a hint subsystem whose texts are their keys' formats made plain.
 struct HintTable : AnimatedTable {
   HintTable() {
@@ -102,7 +108,15 @@ TEST(GameHints, AHintPressShowsEveryHintInTurnWithItsNumberThenClears) {
     EXPECT_EQ(t.Caption(), shown[k].first);
     EXPECT_EQ(t.hints->CaptionAlpha(), 1);
     ASSERT_EQ(t.hints->pool().running(), shown[k].second.size());
-    for (size_t i = 0; i < shown[k].second.size(); ++i) EXPECT_EQ(t.GhostPicture(i), shown[k].second[i]);
+    const ::HintAction& hint = t.hints->hintActions()[k];
+    const std::vector<Card*> run = hint.card->gh()->GetCards(*hint.card);
+    for (size_t i = 0; i < shown[k].second.size(); ++i) {
+      EXPECT_EQ(t.GhostPicture(i), shown[k].second[i]);
+      // Each ghost has its card's size, and starts right over its card.
+      const eng::Node* ghost = t.hints->pool().runPool()[i]->rect.Get();
+      if (k == 0) EXPECT_TRUE(Near(ghost->WorldPosition(), run[i]->node()->WorldPosition())) << "ghost " << i;
+      EXPECT_NEAR(WorldWidth(*ghost), WorldWidth(*run[i]->node()), 0.01f) << "ghost " << i;
+    }
     // The lead ghost slides to where the target's next card would lie.
     const eng::Node* lead = t.hints->pool().runPool()[0]->rect.Get();
     const GameHeap* target = t.hints->hintActions()[k].heap;
