@@ -114,7 +114,9 @@ TEST(GameHints, AHintPressShowsEveryHintInTurnWithItsNumberThenClears) {
       EXPECT_EQ(t.GhostPicture(i), shown[k].second[i]);
       // Each ghost has its card's size, and starts right over its card.
       const eng::Node* ghost = t.hints->pool().runPool()[i]->rect.Get();
-      if (k == 0) EXPECT_TRUE(Near(ghost->WorldPosition(), run[i]->node()->WorldPosition())) << "ghost " << i;
+      if (k == 0) {
+        EXPECT_TRUE(Near(ghost->WorldPosition(), run[i]->node()->WorldPosition())) << "ghost " << i;
+      }
       EXPECT_NEAR(WorldWidth(*ghost), WorldWidth(*run[i]->node()), 0.01f) << "ghost " << i;
     }
     // The lead ghost slides to where the target's next card would lie.
