@@ -50,7 +50,7 @@ void UIMagicButton::Bind() {
     });
   }
   SetMagicCount(data_.MagicCount());
-  wasPlaying_ = hooks_.playing && hooks_.playing();
+  rule_ = RuleNow();
   Show(false);
 }
 
@@ -80,6 +80,7 @@ void UIMagicButton::Show(bool force) {
     }
     data_.SetDMMSC(0);
     data_.SetDSCBCM(0);
+    rule_ = RuleNow();
     SetVisible(true);
     return;
   }
@@ -87,10 +88,15 @@ void UIMagicButton::Show(bool force) {
   SetVisible(playing && data_.DMMSC() <= kMostNewGames && data_.DSCBCM() <= kMostNoMoveOffers);
 }
 
+UIMagicButton::ShowRule UIMagicButton::RuleNow() const {
+  return {hooks_.playing && hooks_.playing(), data_.DMMSC(), data_.DSCBCM()};
+}
+
 void UIMagicButton::Update(float) {
-  const bool playing = hooks_.playing && hooks_.playing();
-  if (playing == wasPlaying_) return;
-  wasPlaying_ = playing;
+  // Cheap reads of values held in memory; the button changes only when one of them did.
+  const ShowRule now = RuleNow();
+  if (now == rule_) return;
+  rule_ = now;
   Show(false);
 }
 

@@ -60,7 +60,7 @@ class UIMagicButton final : public eng::Behaviour {
   void ShowTips();
   void HideTips();
 
-  // Follows the end and start of play.
+  // Follows the start and end of play and the two counters of the show rule.
   void Update(float dt) override;
 
   bool shown() const;
@@ -79,5 +79,12 @@ class UIMagicButton final : public eng::Behaviour {
   eng::Handle<eng::CanvasGroup> cg_, tipsCg_;
   eng::Handle<eng::Text> magicCount_;
   eng::TaskId tipsCor_ = 0;
-  bool wasPlaying_ = false;
+  struct ShowRule {
+    bool playing = false;
+    int newGames = 0;
+    int noMoveOffers = 0;
+    bool operator==(const ShowRule&) const = default;
+  };
+  ShowRule RuleNow() const;
+  ShowRule rule_;
 };

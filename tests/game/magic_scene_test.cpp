@@ -207,3 +207,41 @@ TEST(MagicScene, TheHintButtonAndKeyShowTheHintsAndATouchStopsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MagicScene, TheMagicButtonShowsByItsRuleAndTheNoMoveOfferBringsItBack) {
+  WandScene s;
+  s.DealAndRest(0, WandScene::Identity());
+  UIMagicButton* button = s.scene->magic()->button();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->shown()) << "a first launch brings the wand into view";
+  struct Row {
+    int newGames, noMoveOffers;
+    bool shown;
+  };
+  const Row rows[] = {{7, 1, true}, {8, 1, false}, {7, 2, false}, {0, 0, true}, {99, 99, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.newGames) + " new games, " + std::to_string(r.noMoveOffers) + " no-move offers");
+    s.Data().SetDMMSC(r.newGames);
+    s.Data().SetDSCBCM(r.noMoveOffers);
+    s.h.Frames(1);
+    EXPECT_EQ(button->shown(), r.shown);
+    EXPECT_EQ(s.host->ButtonCenter(std::string(UIMagicButton::kButton)).has_value(), r.shown) << "pressable";
+  }
+  // Stuck with no stock: the no-move panel is offered and the button comes back.
+  GameHints* hints = s.scene->hints();
+  for (StandbyHeap& sh : s.game().SHS()) sh.Pop(s.game().GHS());
+  TableModel& t = s.game().Table();
+  for (GameHeap& gh : t.GHS()) gh.Clear();
+  hints->UpdateHints();
+  ASSERT_TRUE(hints->hintActions().empty());
+  hints->Hint();
+  s.h.Frames(30);
+  EXPECT_EQ(s.Panels(), std::vector<int>{static_cast<int>(UIPanelType::hintnewgame)});
+  EXPECT_TRUE(button->shown());
+  EXPECT_EQ(s.Data().DMMSC(), 0);
+  EXPECT_EQ(s.Data().DSCBCM(), 0);
+}
+
+}  // namespace
