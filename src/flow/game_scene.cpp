@@ -174,6 +174,7 @@ GameScene::~GameScene() {
   while (root.ChildCount() > 0) root.DestroyChildNow(root.Child(root.ChildCount() - 1));
   input_.reset();
   magic_.reset();
+  if (game_) game_->SetHints(nullptr);
   hints_.reset();
   panels_.reset();
   ui_.reset();
