@@ -1,4 +1,5 @@
 // The controller's hint and magic-wand commands and the wand given back by an undone use.
+#include "core/counters.h"
 #include "data/data_manager.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
@@ -34,6 +35,6 @@ void GameController::MagicButtonClick() {
 }
 
 void GameController::GiveBackMagic() {
-  SetMagicCount(MagicCount() + 1);
+  SetMagicCount(Incremented(MagicCount()));
   Data().SetUsedMagicCount(Data().UsedMagicCount() - 1);
 }
