@@ -63,6 +63,8 @@ class StartupReport {
 // Plays frames until the player quits, or runs the script and then quits.
 void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
   StartupReport report(app);
+  // A counted run plays exactly its frames at the frame rate: sleeping would stretch it.
+  app.SetSleepAllowed(!o.frames);
   if (o.script.empty()) {
     for (long n = 0; !app.quit_requested() && (!o.frames || n < *o.frames); ++n) {
       app.Frame();
@@ -84,6 +86,7 @@ void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
   while (!app.quit_requested() && !runner.finished()) {
     runner.Tick(app.clock().delta(), o.headless);
     if (app.quit_requested()) break;
+    runner.AskForFrames();
     app.Frame();
     report.AfterFrame(scene);
   }

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <string>
 
 #include "engine/font_library.h"
@@ -74,6 +76,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
     LogError(std::string("no renderer: ") + SDL_GetError());
     return;
   }
+  WakeRequests::EventType();  // registered here, before any other thread may post one
+  WakeRequests::SetCurrent(&wake_);
   SDL_SetRenderDrawBlendMode(sdl_renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   fonts_ = std::make_unique<FontLibrary>();
@@ -106,6 +110,7 @@ App::~App() {
   if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
   renderer_surface_.reset();
   if (window_) SDL_DestroyWindow(window_);
+  if (WakeRequests::Current() == &wake_) WakeRequests::SetCurrent(nullptr);
   IMG_Quit();
   SDL_Quit();
 }
@@ -231,8 +236,39 @@ void App::Frame() {
   scene_->RunLateUpdate(dt);
   for (auto& hook : frame_end_hooks_) hook();
   scene_->FlushDestroyed();
-  if (renderer_->Render(*scene_) && window_) SDL_RenderPresent(sdl_renderer_);
-  LimitFrameRate(start);
+  const bool drew = renderer_->Render(*scene_);
+  if (drew && window_) SDL_RenderPresent(sdl_renderer_);
+  Pace(start, drew);
+}
+
+void App::Pace(uint64_t frameStart, bool drew) {
+  if (MaySleep() && !Busy(drew)) {
+    SleepUntilWanted();
+  } else {
+    LimitFrameRate(frameStart);
+  }
+  wake_.Clear();
+}
+
+bool App::MaySleep() const { return sleep_allowed_ && !config_.headless && !clock_.fixed() && !unpaced_; }
+
+// A frame just drawn may be one step of something that moves in its Update without a tween (a
+// slide, a scroll's glide): the next frame runs, and the loop sleeps once a frame changes nothing.
+bool App::Busy(bool drew) const {
+  return drew || wake_.now() || input_->pressed() || tweens_->AnyPlaying() || tasks_->size() > 0 || quit_;
+}
+
+void App::SleepUntilWanted() {
+  const std::optional<double> due = wake_.SecondsToEarliest();
+  // A millisecond late rather than early: a timer woken before its time would ask again at once.
+  const double ms = due ? std::ceil(*due * 1000.0) + 1.0 : -1.0;
+  ++sleeps_;
+  if (ms < 0) {
+    SDL_WaitEventTimeout(nullptr, -1);
+  } else {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(ms, static_cast<double>(INT_MAX))));
+  }
+  clock_.AfterSleep();
 }
 
 void App::LimitFrameRate(uint64_t frameStart) {

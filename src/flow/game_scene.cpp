@@ -171,6 +171,8 @@ GameScene::~GameScene() {
 GameController& GameScene::controller() const { return *controller_.Get(); }
 
 AdaptiveController& GameScene::layout() const { return *layout_.Get(); }
+const UITopPanel* GameScene::topBar() const { return topBar_.Get(); }
+const UIBottomPanel* GameScene::bottomBar() const { return bottomBar_.Get(); }
 
 void GameScene::BuildLayout(eng::Node& root) {
   eng::Node* node = root.AddChild("Adaptive");
