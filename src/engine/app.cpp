@@ -165,6 +165,15 @@ void App::SetBackground(bool background) {
 
 void App::HandleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: renderer_->WindowLost(); break;
+    default: break;
+  }
+  switch (e.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN: SetBackground(true); break;
     case SDL_WINDOWEVENT_RESTORED:
@@ -242,20 +251,25 @@ void App::Frame() {
 }
 
 void App::Pace(uint64_t frameStart, bool drew) {
-  if (MaySleep() && !Busy(drew)) {
+  const bool resting = MaySleep() && !Busy();
+  if (resting && !drew) {
     SleepUntilWanted();
-  } else {
+  } else if (!(resting && !drew_before_)) {
     LimitFrameRate(frameStart);
   }
+  // Else the first frame drawn after a rest is looked at again at once: whether the drawing
+  // started something that moves by itself; usually not, and the loop goes back to sleep.
+  drew_before_ = drew;
   wake_.Clear();
 }
 
 bool App::MaySleep() const { return sleep_allowed_ && !config_.headless && !clock_.fixed() && !unpaced_; }
 
-// A frame just drawn may be one step of something that moves in its Update without a tween (a
-// slide, a scroll's glide): the next frame runs, and the loop sleeps once a frame changes nothing.
-bool App::Busy(bool drew) const {
-  return drew || wake_.now() || input_->pressed() || tweens_->AnyPlaying() || tasks_->size() > 0 || quit_;
+// Besides these, a frame just drawn keeps the loop awake for one more frame: it may be one step
+// of something that moves in its Update without a tween (a slide, a scroll's glide), and the
+// loop sleeps once a frame changes nothing.
+bool App::Busy() const {
+  return wake_.now() || input_->pressed() || tweens_->AnyPlaying() || tasks_->size() > 0 || quit_;
 }
 
 void App::SleepUntilWanted() {

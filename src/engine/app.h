@@ -108,7 +108,7 @@ class App {
   // After a frame: sleeps until wanted, or keeps the frame rate.
   void Pace(uint64_t frameStart, bool drew);
   bool MaySleep() const;
-  bool Busy(bool drew) const;
+  bool Busy() const;
   void SleepUntilWanted();
   Vec2 PointerPixels(int x, int y) const;
 
@@ -118,6 +118,7 @@ class App {
   bool background_ = false;
   bool unpaced_ = false;
   bool sleep_allowed_ = true;
+  bool drew_before_ = false;  // the last frame drew
   uint64_t sleeps_ = 0;
   WakeRequests wake_;
   SDL_Window* window_ = nullptr;
