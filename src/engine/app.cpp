@@ -254,11 +254,12 @@ void App::Pace(uint64_t frameStart, bool drew) {
   const bool resting = MaySleep() && !Busy();
   if (resting && !drew) {
     SleepUntilWanted();
-  } else if (!(resting && !drew_before_)) {
+  } else if (resting && !drew_before_) {
+    // The first frame drawn after a rest is looked at again at once: whether the drawing started
+    // something that moves by itself. Usually not, and the loop goes back to sleep.
+  } else {
     LimitFrameRate(frameStart);
   }
-  // Else the first frame drawn after a rest is looked at again at once: whether the drawing
-  // started something that moves by itself; usually not, and the loop goes back to sleep.
   drew_before_ = drew;
   wake_.Clear();
 }
@@ -276,7 +277,6 @@ void App::SleepUntilWanted() {
   const std::optional<double> due = wake_.SecondsToEarliest();
   // A millisecond late rather than early: a timer woken before its time would ask again at once.
   const double ms = due ? std::ceil(*due * 1000.0) + 1.0 : -1.0;
-  ++sleeps_;
   if (ms < 0) {
     SDL_WaitEventTimeout(nullptr, -1);
   } else {

@@ -72,8 +72,6 @@ class App {
   // a counted number of frames).
   void SetSleepAllowed(bool on) { sleep_allowed_ = on; }
   WakeRequests& wake() { return wake_; }
-  // Times the loop has slept, and the frames it ran.
-  uint64_t sleeps() const { return sleeps_; }
   void SetFullscreen(bool on);
   bool fullscreen() const;
 
@@ -119,7 +117,6 @@ class App {
   bool unpaced_ = false;
   bool sleep_allowed_ = true;
   bool drew_before_ = false;  // the last frame drew
-  uint64_t sleeps_ = 0;
   WakeRequests wake_;
   SDL_Window* window_ = nullptr;
   // Headless: the tiny surface the software renderer is bound to, never shown (the Renderer keeps
