@@ -1,4 +1,7 @@
 #include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -46,10 +49,20 @@ class StartupReport {
       shown_ = Report("first frame of the dealt table after ");
       app_.SetUnpaced(false);
     }
-    if (!playable_ && scene.game().CanPlay()) playable_ = Report("first playable frame after ");
+    if (!playable_ && scene.game().CanPlay()) {
+      playable_ = Report("first playable frame after ");
+      ReturnFreedMemory();
+    }
   }
 
  private:
+  // The start-up decodes its pictures on threads of their own, whose heaps keep the freed
+  // decoding buffers; they go back to the system once the table is up.
+  static void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  }
   static bool Report(const std::string& what) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
     eng::LogInfo(what + std::to_string(ms) + " ms");

@@ -173,8 +173,10 @@ TEST(Idle, AtRestTheWindowSleepsAndItsDeadlinesStillCome) {
   EXPECT_LE(running, 5 * ticking.count() + 4) << "main-thread wake-ups over " << ticking.count() << " s with the clock running";
   const auto later = game.State();
   ASSERT_TRUE(later);
+  // The state is read before the frame it wakes runs: the time is that of the last whole
+  // second the loop woke for, at most a second behind.
   const double t = (*later)["time"].get<double>();
-  EXPECT_GE(t, start + ticking.count() - 0.5) << "the clock lost time while the loop slept";
+  EXPECT_GE(t, start + ticking.count() - 1.5) << "the clock lost time while the loop slept";
   EXPECT_LE(t, start + ticking.count() + 10.0);
   EXPECT_NE((*later)["bars"]["timeText"].get<std::string>().find(Clock(static_cast<int>(t))), std::string::npos)
       << (*later)["bars"]["timeText"] << " at " << t << " s";
