@@ -73,6 +73,9 @@ class GameScene {
   AdaptiveController& layout() const;
   GameHints* hints() const { return hints_.get(); }
   MagicPanels* magic() const { return magic_.get(); }
+  // The bars, or null while not built.
+  const UITopPanel* topBar() const;
+  const UIBottomPanel* bottomBar() const;
 
  private:
   class Adapters;

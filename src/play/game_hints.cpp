@@ -119,14 +119,17 @@ void GameHints::Action(const ::HintAction& hint, std::function<void()> callBack)
 
 // --- the automatic hint ---
 
+bool GameHints::AutoHintCounts() const {
+  if (services_.autoHintOn && !services_.autoHintOn()) return false;
+  return Playable() && !(services_.panelOpen && services_.panelOpen());
+}
+
 void GameHints::AutoHintOnUpdate(float dt) {
-  if (services_.autoHintOn && !services_.autoHintOn()) return;
-  if (!Playable() || (services_.panelOpen && services_.panelOpen())) return;
-  if (autoHintTimer_ < kAutoHintAfter) {
-    autoHintTimer_ += dt;
-    return;
-  }
-  if (autoHintTimer_ >= kAutoHintAfter + 1) return;
+  if (!AutoHintCounts() || autoHintTimer_ >= kAutoHintFired) return;
+  // The frame that reaches 15 seconds starts it, once: a window that slept until then wakes
+  // for this very frame.
+  autoHintTimer_ += dt;
+  if (autoHintTimer_ < kAutoHintAfter) return;
   autoHintTimer_ = kAutoHintFired;
   pool_.SetCardSize(game_.CardSize());
   if (!list_.empty()) {
@@ -134,6 +137,11 @@ void GameHints::AutoHintOnUpdate(float dt) {
   } else if (const StandbyHeap* sh = game_.GetStandbyHeap()) {
     pool_.Blink(*sh, -1);
   }
+}
+
+std::optional<float> GameHints::SecondsToAutoHint() const {
+  if (!AutoHintCounts() || autoHintTimer_ >= kAutoHintAfter) return std::nullopt;
+  return kAutoHintAfter - autoHintTimer_;
 }
 
 void GameHints::AutoHint(int index) {

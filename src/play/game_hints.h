@@ -7,6 +7,7 @@
 // scene; every callback it starts is tied to it and to the nodes it animates.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,6 +74,7 @@ class GameHints final : public HintService, public eng::Trackable {
   void Hint() override;
   void StopHint() override;
   void AutoHintOnUpdate(float dt) override;
+  std::optional<float> SecondsToAutoHint() const override;
 
   // Shows manual hint `index` (caption and ghost slide) and chains to the next; past the last
   // the caption clears and the sequence ends.
@@ -105,6 +107,8 @@ class GameHints final : public HintService, public eng::Trackable {
   std::string Text(std::string_view key) const;
   eng::Task NullHint2Empty();
   bool Playable() const;
+  // The automatic hint's timer counts now (the setting is on, play goes on, no panel is open).
+  bool AutoHintCounts() const;
   // Wraps `f` so that it does nothing once the hints are gone.
   template <typename F>
   std::function<void()> Guarded(F f) {

@@ -3,6 +3,8 @@
 // every return to the waiting state, the hint command, the stop on every touch, and the
 // automatic hint's per-frame step. The hint subsystem (GameHints) implements it; the null
 // default shows no hint.
+#include <optional>
+
 #include "engine/log.h"
 
 class HintService {
@@ -17,6 +19,9 @@ class HintService {
   virtual void StopHint() = 0;
   // Advances the automatic hint by one frame of `dt` seconds.
   virtual void AutoHintOnUpdate(float dt) = 0;
+  // Seconds until the automatic hint shows by itself, for the frame loop to wake then; none
+  // while its timer does not count.
+  virtual std::optional<float> SecondsToAutoHint() const { return std::nullopt; }
 };
 
 class NullHintService final : public HintService {

@@ -203,10 +203,15 @@ TEST(GameHints, FifteenSecondsUntouchedGlowEveryHintInTurnUntilATouch) {
   HintTable t;
   t.ThreeHints();
   const float blink = 3 * HintCardPool::kBlinkTime;
-  t.Play(GameHints::kAutoHintAfter - 0.2f);
+  t.Play(5);
+  // A window asleep at rest wakes when the glow is due.
+  ASSERT_TRUE(t.hints->SecondsToAutoHint().has_value());
+  EXPECT_NEAR(*t.hints->SecondsToAutoHint(), GameHints::kAutoHintAfter - 5, 0.05f);
+  t.Play(GameHints::kAutoHintAfter - 5.2f);
   EXPECT_EQ(t.hints->shownIndex(), -1);
   EXPECT_EQ(t.hints->pool().running(), 0u);
   t.Play(0.3f);
+  EXPECT_FALSE(t.hints->SecondsToAutoHint().has_value()) << "it started: nothing more is due";
   EXPECT_EQ(t.hints->autoHintTimer(), GameHints::kAutoHintFired);
   // Round and round: 0, 1, 2, then 0 again, each glowing for three fades.
   for (int k : {0, 1, 2, 0, 1}) {
@@ -238,6 +243,7 @@ TEST(GameHints, TheAutomaticHintWaitsForTheSettingAnOpenPanelAndPlay) {
     HintTable t;
     t.ThreeHints();
     r.set(t);
+    EXPECT_FALSE(t.hints->SecondsToAutoHint().has_value());
     t.Play(GameHints::kAutoHintAfter + 2);
     EXPECT_EQ(t.hints->autoHintTimer(), 0);
     EXPECT_EQ(t.hints->pool().running(), 0u);
