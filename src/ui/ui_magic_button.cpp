@@ -112,9 +112,14 @@ void UIMagicButton::ShowTips() {
 }
 
 eng::Task UIMagicButton::HideTipsOnPress() {
-  // The press that showed the tip is over by the next frame.
+  // The press that showed the tip is over by the next frame. The tip goes by itself too after a
+  // while, so that a table left alone can sleep.
   co_await eng::NextFrame();
-  while (!(hooks_.pointerWentDown && hooks_.pointerWentDown())) co_await eng::NextFrame();
+  float shown = 0;
+  while (shown < kTipTime && !(hooks_.pointerWentDown && hooks_.pointerWentDown())) {
+    co_await eng::NextFrame();
+    shown += tasks_.delta();
+  }
   tipsCor_ = 0;
   HideTips();
 }

@@ -38,6 +38,8 @@ class UIMagicButton final : public eng::Behaviour {
   // The show rule's limits of the two counters.
   static constexpr int kMostNewGames = 7;
   static constexpr int kMostNoMoveOffers = 1;
+  // Seconds the tip stays at most when nothing is pressed.
+  static constexpr float kTipTime = 8;
 
   // Builds the button from `pfb` as the last child of `parent` (`bind` binds its texts and
   // layouts) and answers it; none (logged) without a template. `data` and `tasks` must outlive
@@ -56,7 +58,7 @@ class UIMagicButton final : public eng::Behaviour {
   // Not forced: in view exactly while both counters are within their limits and a game is in
   // play; else transparent and deaf.
   void Show(bool force);
-  // The tip, until the next press anywhere.
+  // The tip, until the next press anywhere (or kTipTime).
   void ShowTips();
   void HideTips();
 
