@@ -27,6 +27,8 @@
 #include "text/language_manager.h"
 #include "text/language_setup.h"
 #include "platform/app_links.h"
+#include "platform/gallery.h"
+#include "platform/reward_video.h"
 #include "platform/url_opener.h"
 #include "text/template_texts.h"
 #include "ui/game_panels.h"
@@ -157,6 +159,7 @@ GameScene::~GameScene() {
   // The app may outlive the scene: the key callback is the one the scene gave it (tweens and
   // tasks are tied to the scene's nodes, which go below).
   app_.on_key = nullptr;
+  app_.on_event = nullptr;
   data_.SetScreenOrientationSource(nullptr);
   // The scene's nodes hold components that observe these objects: take the nodes down first.
   eng::Node& root = app_.scene().root();
@@ -287,6 +290,8 @@ void GameScene::BuildPanels() {
   panels_ = std::make_unique<GamePanels>(*ui_, std::move(panels));
   adapters_->panels = panels_.get();
 
+  BuildThemePanel(bind);
+
   input_ = std::make_unique<CardInput>(*game_, CardInputServices{});
   input_->Attach();
 }
@@ -358,6 +363,12 @@ void GameScene::BuildController(eng::Node& root) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };
   services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };
+  services.useUserBackground = [this](eng::SurfacePtr picture, eng::SurfacePtr thumbnail) {
+    UseUserPicture(std::move(picture), std::move(thumbnail), true);
+  };
+  services.useUserCardBack = [this](eng::SurfacePtr picture, eng::SurfacePtr thumbnail) {
+    UseUserPicture(std::move(picture), std::move(thumbnail), false);
+  };
   controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, MakePlayServices());
   app_.on_key = [this](const SDL_KeyboardEvent& e) {
     if (GameController* controller = controller_.Get()) controller->OnKey(e);

@@ -13,10 +13,12 @@
 //   DelayManager   the delayed-call service, on a node of its own made the first time it is asked
 //                  for (at the latest when the controller is built)
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/handle.h"
+#include "engine/surface.h"
 #include "ui/panel_hooks.h"
 
 namespace eng {
@@ -38,6 +40,8 @@ class UrlOpener;
 class Game;
 struct PlayServices;
 class GameController;
+class Gallery;
+class RewardVideo;
 class LanguageManager;
 class ManagedLanguage;
 class ResoucesManager;
@@ -63,6 +67,8 @@ class GameScene {
   GameScene& operator=(const GameScene&) = delete;
 
   Game& game() const { return *game_; }
+  // A file dropped on the window: taken as an own picture while the theme panel is open.
+  void DropFile(const std::string& file);
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
@@ -81,6 +87,9 @@ class GameScene {
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
   PlayServices MakePlayServices();
+  // The theme panel and the start-up load of the player's own pictures (game_scene_theme.cpp).
+  void BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate);
+  void UseUserPicture(eng::SurfacePtr picture, eng::SurfacePtr thumbnail, bool background);
 
   eng::App& app_;
   eng::Assets& assets_;
@@ -101,6 +110,8 @@ class GameScene {
   // Stand-ins for the hint code and the win panel's side until they exist: they log once.
   std::unique_ptr<HintService> hints_;
   std::unique_ptr<WinPresentation> win_;
+  std::unique_ptr<RewardVideo> rewardVideo_;
+  std::unique_ptr<Gallery> gallery_;
   // Owned by their nodes, which may go before this object does.
   eng::Handle<AdaptiveController> layout_;
   eng::Handle<UIBackgroud> background_;

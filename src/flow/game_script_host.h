@@ -36,6 +36,8 @@ class GameScriptHost final : public ScriptHost {
   bool Screenshot(const std::string& path) override;
   std::vector<std::string> TakeLog() override;
   nlohmann::json State() const override;
+  // Queues the drop event a window would send, taken at the next frame.
+  bool Drop(const std::string& path) override;
 
  private:
   // A point of the widget where a press reaches it, in scene coordinates; none when it is covered.

@@ -35,6 +35,9 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& line) {
   ScriptCommand c;
   if (!(words >> c.name) || c.name[0] == '#') return std::nullopt;
   for (std::string w; words >> w;) c.args.push_back(w);
+  const size_t start = line.find_first_not_of(" \t", line.find(c.name) + c.name.size());
+  if (start != std::string::npos) c.rest = line.substr(start);
+  while (!c.rest.empty() && (c.rest.back() == '\r' || c.rest.back() == ' ' || c.rest.back() == '\t')) c.rest.pop_back();
   return c;
 }
 
@@ -156,6 +159,11 @@ int ScriptRunner::Execute(const ScriptCommand& c) {
   if (c.name == "log") {
     Answer(host_.TakeLog());
     return 0;
+  }
+  if (c.name == "drop") {
+    if (c.rest.empty()) return Error("drop wants a path"), 0;
+    if (!host_.Drop(c.rest)) return Error("cannot drop " + c.rest), 0;
+    return 1;
   }
   if (c.name == "state") {
     Answer(host_.State());

@@ -9,6 +9,7 @@
 #include "flow/delay_manager.h"
 #include "layout/table_geometry.h"
 #include "res/card_back_frame.h"
+#include "res/picture_scale.h"
 #include "res/user_picture.h"
 
 namespace {
@@ -207,6 +208,24 @@ eng::SpritePtr ResoucesManager::BackSprite(int style) const { return GetCardBack
 const BackgroundSprites* ResoucesManager::Background(int index) const {
   if (index < 0 || index >= BgSpritesCount()) return nullptr;
   return &bgSprites[static_cast<size_t>(index)];
+}
+
+eng::SpritePtr ResoucesManager::BackgroundThumbnail(int index) {
+  if (index >= kBuiltInBackgrounds && index < BgSpritesCount()) return userBgThumbnail_;
+  if (index < 0 || index >= kBuiltInBackgrounds) {
+    eng::LogError(fmt::format("ResoucesManager: no background {} to make a thumbnail of", index));
+    return nullptr;
+  }
+  eng::SpritePtr& thumbnail = bgThumbnails_[static_cast<size_t>(index)];
+  if (thumbnail) return thumbnail;
+  const std::string name = BackgroundArchive(index);
+  eng::Archive* archive = assets_.Open(name);
+  if (!archive) return nullptr;
+  ScheduleRelease(name, kBackgroundRelease);
+  // Pixels only: the full picture is not kept for a thumbnail.
+  if (eng::SurfacePtr pixels = archive->LoadPixels(name))
+    if (eng::SurfacePtr small = Tailor(*pixels)) thumbnail = assets_.MakeSprite(*small, name + "_thumbnail");
+  return thumbnail;
 }
 
 bool ResoucesManager::FillBackground(int index, bool landscape) {

@@ -123,6 +123,14 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // The message strip's template ("message", released after 3 s); null (logged) if none.
   std::shared_ptr<const eng::Template> MessagePanel() override;
 
+  // The theme panel's 170 × 258 thumbnail of background `index`: a built-in one made once from
+  // its portrait picture, the player's own one as set below. Null (logged) when it cannot be had.
+  eng::SpritePtr BackgroundThumbnail(int index);
+  // The thumbnail of the player's own background (index kBuiltInBackgrounds and up).
+  void SetUserBackgroundThumbnail(eng::SpritePtr thumbnail) { userBgThumbnail_ = std::move(thumbnail); }
+  // A sprite of a whole picture made on the CPU; null (logged) when the texture cannot be made.
+  eng::SpritePtr MakeSprite(SDL_Surface& pixels, std::string name) const { return assets_.MakeSprite(pixels, std::move(name)); }
+
   // CardSprites: GetCardFront and GetCardBack.
   eng::SpritePtr FaceSprite(int suit, int number, int style) const override;
   eng::SpritePtr BackSprite(int style) const override;
@@ -158,6 +166,8 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   int cardBackDetail_ = 0;
   std::function<float()> cardHeight_;
   eng::SurfacePtr cardBackRim_;
+  std::array<eng::SpritePtr, kBuiltInBackgrounds> bgThumbnails_;
+  eng::SpritePtr userBgThumbnail_;
   eng::Handle<eng::Archive> ab_PanelRes;
   int panelCount_ = 0;
 };

@@ -8,11 +8,12 @@
 #include <span>
 
 #include "engine/assets.h"
+#include "engine/picture_limits.h"
 
-// The largest picture accepted: no side above kMaxUserPictureSide pixels and no more than
-// kMaxUserPicturePixels pixels (48 Mi pixels, 192 MiB decoded).
-inline constexpr int kMaxUserPictureSide = 8192;
-inline constexpr int64_t kMaxUserPicturePixels = 8192LL * 6144LL;
+// The largest picture accepted: the engine's picture limits, no side above 16384 pixels and no
+// more than 64 Mi pixels.
+inline constexpr int kMaxUserPictureSide = eng::kMaxPictureSide;
+inline constexpr int64_t kMaxUserPicturePixels = eng::kMaxPictureTexels;
 // Files above this size (64 MiB) are not even read.
 inline constexpr std::uintmax_t kMaxUserPictureFileBytes = 64u * 1024u * 1024u;
 
