@@ -390,9 +390,10 @@ eng::Task GameController::ReadUserPicture(std::filesystem::path file, bool backg
   auto job = eng::BackgroundJob<PreparedUserPicture>::Start([file, kind] { return ReadStoredUserPicture(file, kind); });
   constexpr float kUserPictureWaitSeconds = 10;
   float waited = 0;
-  co_await eng::Until([&waited, job] {
+  const auto* pending = job.get();
+  co_await eng::Until([&waited, pending] {
     if (const eng::TaskRunner* tasks = eng::TaskRunner::Current()) waited += tasks->delta();
-    return job->ready() || waited > kUserPictureWaitSeconds;
+    return pending->ready() || waited > kUserPictureWaitSeconds;
   });
   if (!job->ready()) {
     eng::LogError("LoadImage>>>" + file.string() + ": not read in time; the built-in picture shows");

@@ -69,6 +69,9 @@ class GameScene {
   Game& game() const { return *game_; }
   // A file dropped on the window: taken as an own picture while the theme panel is open.
   void DropFile(const std::string& file);
+  // Files dropped so far, and whether the theme panel is still taking a picture.
+  int DroppedFiles() const { return droppedFiles_; }
+  bool TakingPicture() const;
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
@@ -120,4 +123,5 @@ class GameScene {
   eng::Handle<GameController> controller_;
   eng::Node* tableNode_ = nullptr;
   eng::Node* uiRoot_ = nullptr;
+  int droppedFiles_ = 0;
 };

@@ -70,7 +70,13 @@ void GameScene::BuildThemePanel(std::function<void(eng::Node& root)> bindTemplat
   };
 }
 
+bool GameScene::TakingPicture() const {
+  const auto* theme = ui_ ? dynamic_cast<const UIThemePanel*>(ui_->PanelIfCreated(UIPanelType::theme)) : nullptr;
+  return theme && theme->TakingPicture();
+}
+
 void GameScene::DropFile(const std::string& file) {
+  ++droppedFiles_;
   auto* theme = ui_ && ui_->GetTop() == UIPanelType::theme
                     ? dynamic_cast<UIThemePanel*>(ui_->PanelIfCreated(UIPanelType::theme))
                     : nullptr;

@@ -235,10 +235,15 @@ bool GameScriptHost::Drop(const std::string& path) {
   e.type = SDL_DROPFILE;
   e.drop.file = SDL_strdup(path.c_str());
   e.drop.windowID = app_.window() ? SDL_GetWindowID(app_.window()) : 0;
-  if (SDL_PushEvent(&e) == 1) return true;
+  if (SDL_PushEvent(&e) == 1) {
+    drops_ = scene_.DroppedFiles() + 1;
+    return true;
+  }
   SDL_free(e.drop.file);
   return false;
 }
+
+bool GameScriptHost::DropBusy() const { return scene_.DroppedFiles() < drops_ || scene_.TakingPicture(); }
 
 nlohmann::json GameScriptHost::State() const {
   Game& g = scene_.game();

@@ -66,7 +66,7 @@ ScriptRunner::~ScriptRunner() = default;
 bool ScriptRunner::finished() const {
   std::lock_guard lock(queue_->mutex);
   return queue_->eof && queue_->lines.empty() && frames_left_ == 0 && !waiting_seconds_ && gesture_.empty() &&
-         !pending_deal_;
+         !pending_deal_ && !drop_deadline_;
 }
 
 std::optional<std::string> ScriptRunner::NextLine(bool block) {
@@ -80,6 +80,11 @@ std::optional<std::string> ScriptRunner::NextLine(bool block) {
 
 void ScriptRunner::Tick(float frameSeconds, bool block) {
   if (pending_deal_ && (!SettlePendingDeal() || frames_left_ > 0)) return;
+  if (drop_deadline_) {
+    if (host_.DropBusy() && std::chrono::steady_clock::now() < *drop_deadline_) return;
+    if (host_.DropBusy()) Error("a dropped file is still being taken after a minute");
+    drop_deadline_.reset();
+  }
   if (!gesture_.empty()) {
     auto step = std::move(gesture_.front());
     gesture_.pop_front();
@@ -98,7 +103,7 @@ void ScriptRunner::Tick(float frameSeconds, bool block) {
     auto command = ParseScriptLine(*line);
     if (!command) continue;
     frames_left_ = Execute(*command);
-    if (frames_left_ > 0 || waiting_seconds_ || !gesture_.empty() || pending_deal_) return;
+    if (frames_left_ > 0 || waiting_seconds_ || !gesture_.empty() || pending_deal_ || drop_deadline_) return;
   }
 }
 
@@ -163,7 +168,8 @@ int ScriptRunner::Execute(const ScriptCommand& c) {
   if (c.name == "drop") {
     if (c.rest.empty()) return Error("drop wants a path"), 0;
     if (!host_.Drop(c.rest)) return Error("cannot drop " + c.rest), 0;
-    return 1;
+    drop_deadline_ = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    return 0;
   }
   if (c.name == "state") {
     Answer(host_.State());

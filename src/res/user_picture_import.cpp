@@ -64,6 +64,7 @@ fs::path PendingPicturePath(const fs::path& destination) {
 bool StorePictureAtomically(SDL_Surface& picture, bool jpeg, const fs::path& destination, std::string& error) {
   const fs::path pending = PendingPicturePath(destination);
   std::error_code ec;
+  if (!destination.parent_path().empty()) fs::create_directories(destination.parent_path(), ec);
   fs::remove(pending, ec);
   bool ok = Encode(picture, jpeg, pending, error) && SyncPath(pending, O_RDONLY, error);
   if (ok) {

@@ -368,7 +368,9 @@ eng::Task UIThemePanel::ChooseTask(UserPictureKind kind) {
     co_return;
   }
   auto job = services_.gallery->OpenGallery(Text(kChooserTitleKey));
-  co_await eng::Until([job] { return job->ready(); });
+  // A raw view in the awaited condition: the frame's own share keeps the job alive.
+  const auto* pending = job.get();
+  co_await eng::Until([pending] { return pending->ready(); });
   GalleryPick pick = job->Take();
   if (!pick.error.empty()) {
     eng::LogError("UIThemePanel: no file chooser: " + pick.error);
@@ -403,7 +405,9 @@ eng::Task UIThemePanel::TakeTask(std::filesystem::path file, UserPictureKind kin
   const int longSide = services_.screenLongSide ? services_.screenLongSide() : 1920;
   auto job = eng::BackgroundJob<PreparedUserPicture>::Start(
       [file, kind, longSide, destination] { return PrepareUserPicture(file, kind, longSide, destination); });
-  co_await eng::Until([job] { return job->ready(); });
+  // A raw view in the awaited condition: the frame's own share keeps the job alive.
+  const auto* pending = job.get();
+  co_await eng::Until([pending] { return pending->ready(); });
   PreparedUserPicture picture = job->Take();
   taking_ = false;
   if (!picture.ok()) {
@@ -491,7 +495,9 @@ void UIThemePanel::LayOutGrid(eng::Node& content, bool landscape) {
       return eng::Vec2{a, b};
     return eng::Vec2{(*it)[0].get<float>(), (*it)[1].get<float>()};
   };
-  const eng::Vec2 cell = pair("cell", 200, 300), spacing = pair("spacing", 20, 20), padding = pair("padding", 20, 20);
+  const eng::Vec2 portraitCell = pair("cell", 200, 300);
+  const eng::Vec2 cell = landscape ? pair("cellLandscape", portraitCell.x, portraitCell.y) : portraitCell;
+  const eng::Vec2 spacing = pair("spacing", 20, 20), padding = pair("padding", 20, 20);
   const eng::Vec2 columnsBy = pair("columns", 3, 3);
   const int columns = std::max(1, static_cast<int>(landscape ? columnsBy.y : columnsBy.x));
   std::vector<eng::Node*> cells;
@@ -505,6 +511,7 @@ void UIThemePanel::LayOutGrid(eng::Node& content, bool landscape) {
     const float x = (static_cast<float>(column) - static_cast<float>(columns - 1) / 2) * (cell.x + spacing.x);
     const float y = height / 2 - padding.x - cell.y / 2 - static_cast<float>(row) * (cell.y + spacing.y);
     cells[k]->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    cells[k]->set_size_delta(cell);
     cells[k]->set_anchored_position(eng::Vec2{x, y});
   }
 }

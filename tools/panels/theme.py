@@ -13,11 +13,14 @@ TOP = [0.5, 1]
 PAGES = [("bg", "背景", 5), ("face", "牌面", 2), ("back", "牌背", 7)]
 # Cell sizes keep the card's width over height (0.66046).
 GRIDS = {
-    "bg": {"cell": [230, 348], "spacing": [36, 40], "padding": [34, 40], "columns": [3, 5]},
-    "face": {"cell": [300, 454], "spacing": [80, 40], "padding": [44, 40], "columns": [2, 2]},
-    "back": {"cell": [196, 297], "spacing": [32, 36], "padding": [34, 40], "columns": [4, 6]},
+    "bg": {"cell": [230, 348], "cellLandscape": [180, 273], "spacing": [36, 40], "padding": [34, 40],
+           "columns": [3, 6]},
+    "face": {"cell": [300, 454], "cellLandscape": [300, 454], "spacing": [80, 40], "padding": [44, 40],
+             "columns": [2, 2]},
+    "back": {"cell": [196, 297], "cellLandscape": [170, 257], "spacing": [32, 36], "padding": [34, 40],
+             "columns": [4, 6]},
 }
-BODY_POR, BODY_LAN = (980, 1340), (1720, 940)
+BODY_POR, BODY_LAN = (980, 1520), (1720, 940)
 # Insets of the pages inside the body: top, bottom, left, right.
 INSET_POR = (270, 40, 30, 30)
 INSET_LAN = (160, 40, 340, 40)
@@ -30,27 +33,27 @@ def stretched(name, inset, **kw):
 
 
 def picture_toggle(name, group, cell, active=True):
-    """A cell: a light card, the thumbnail inside it and, when on, a blue frame with a tick."""
-    w, h = cell
+    """A cell: a light card, the thumbnail inside it and, when on, a blue frame with a tick. The
+    parts stretch with the cell, whose size the grid sets per orientation."""
     return node(name, size=list(cell), active=active,
                 image={"sprite": "UI/panel_inner", "raycast": True},
                 toggle={"isOn": False, "group": group, "graphic": "Selected"},
                 children=[
-                    image("Picture", "UI/white", wh=(w - 22, h - 22), color="#ffffffff", aspect=True),
-                    node("Selected", size=[w + 14, h + 14], children=[
-                        image("Frame", "UI/select_frame", wh=(w + 14, h + 14)),
-                        image("Tick", "UI/check", pos=(w / 2 - 26, -h / 2 + 26), wh=(64, 64)),
+                    image("Picture", "UI/white", wh=(-22, -22), color="#ffffffff", aspect=True)
+                    | {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+                    node("Selected", anchorMin=[0, 0], anchorMax=[1, 1], size=[14, 14], children=[
+                        image("Frame", "UI/select_frame", wh=(0, 0)) | {"anchorMin": [0, 0], "anchorMax": [1, 1]},
+                        image("Tick", "UI/check", pos=(-26, 26), wh=(60, 60)) | {"anchorMin": [1, 0], "anchorMax": [1, 0]},
                     ]),
                 ])
 
 
 def add_cell(name, cell, key):
-    w, h = cell
     return node(name, size=list(cell), image={"sprite": "UI/panel_inner", "color": "#e3e9f2ff", "raycast": True},
                 button={}, children=[
-                    image("Icon", "UI/icon_add", pos=(0, h * 0.12), wh=(w * 0.45, w * 0.45), aspect=True),
-                    text("Label", key, 30, color=MUTED, bold=True, pos=(0, -h * 0.25), wh=(w - 24, h * 0.3), wrap=True,
-                         fit=16),
+                    image("Icon", "UI/icon_add", pos=(0, 34), wh=(96, 96), aspect=True),
+                    text("Label", key, 28, color=MUTED, bold=True, pos=(0, 50), wh=(-20, 90), wrap=True, fit=14)
+                    | {"anchorMin": [0, 0], "anchorMax": [1, 0]},
                 ])
 
 
@@ -96,10 +99,8 @@ def theme():
         close_button((0, 0)) | {"anchorMin": [1, 1], "anchorMax": [1, 1], "pos": [-70, -83]},
         *selectors(),
         *[page(i, kind, count) for i, (kind, _, count) in enumerate(PAGES)],
-        text("DropHint", "也可以把图片拖到窗口里", 28, color=MUTED, wh=(900, 40), fit=16)
-        | {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pos": [0, 22],
-           "layouts": [{"ids": PORTRAIT, "size": [900, 40], "pos": [0, 22]},
-                       {"ids": LANDSCAPE, "size": [1300, 40], "pos": [150, 22]}]},
+        node("DropHintBand", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pos=[0, 44], size=[900, 44],
+             children=[text("DropHint", "也可以把图片拖到窗口里", 28, color=MUTED, wh=(900, 40), fit=16)]),
     ])
     return panel_root("theme", [shell])
 
