@@ -2,6 +2,8 @@
 // A piece of work on a thread of its own whose answer the main thread takes once it is ready
 // (a task waits for ready() a frame at a time). The thread holds a share of the job, so dropping
 // the job never waits for the thread; its answer is then simply dropped with it.
+#include <SDL.h>
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,7 +18,11 @@ class BackgroundJob {
   template <typename Work>
   static std::shared_ptr<BackgroundJob> Start(Work work) {
     auto job = std::make_shared<BackgroundJob>();
-    std::thread([job, work = std::move(work)]() mutable { job->Finish(work()); }).detach();
+    std::thread([job, work = std::move(work)]() mutable {
+      job->Finish(work());
+      // SDL keeps an error text per thread; a thread SDL did not start must free it itself.
+      SDL_TLSCleanup();
+    }).detach();
     return job;
   }
   // A job answered at once, for callers that have nothing to wait for.

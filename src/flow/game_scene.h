@@ -56,6 +56,9 @@ struct GameSceneOptions {
   std::string language;
   // The private files folder (the player's own pictures).
   std::filesystem::path filesDir;
+  // The rewarded videos the theme panel offers when coins are short (must outlive the scene);
+  // none: there are no videos.
+  RewardVideo* rewardVideo = nullptr;
 };
 
 class GameScene {

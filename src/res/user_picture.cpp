@@ -87,6 +87,39 @@ eng::SurfacePtr Decode(std::span<const uint8_t> data) {
 
 }  // namespace
 
+bool JpegIsComplete(std::span<const uint8_t> b) {
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+  size_t i = 2;
+  bool inScan = false;
+  while (i + 1 < b.size()) {
+    if (inScan) {
+      // Entropy-coded data: FF 00 is a stuffed byte, FF D0-D7 a restart; any other marker ends the scan.
+      if (b[i] != 0xFF) {
+        ++i;
+        continue;
+      }
+      const uint8_t next = b[i + 1];
+      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+        i += next == 0xFF ? 1 : 2;
+        continue;
+      }
+      inScan = false;
+    }
+    if (b[i] != 0xFF) return false;
+    while (i < b.size() && b[i] == 0xFF) ++i;
+    if (i >= b.size()) return false;
+    const uint8_t marker = b[i++];
+    if (marker == 0xD9) return true;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+    if (b.size() - i < 2) return false;
+    const size_t length = static_cast<size_t>(BigEndian16(b, i));
+    if (length < 2 || length > b.size() - i) return false;
+    i += length;
+    if (marker == 0xDA) inScan = true;
+  }
+  return false;
+}
+
 std::optional<PictureSize> ReadPictureSize(std::span<const uint8_t> bytes) {
   if (auto size = PngSize(bytes)) return size;
   return JpegSize(bytes);
@@ -109,6 +142,10 @@ eng::SurfacePtr LoadUserPicture(const fs::path& file) {
     eng::LogError(fmt::format("User picture {}: size {} x {} refused (empty, or above {} pixels a side or {} pixels)",
                               file.string(), declared->width, declared->height, kMaxUserPictureSide,
                               kMaxUserPicturePixels));
+    return nullptr;
+  }
+  if (JpegSize(*data) && !JpegIsComplete(*data)) {
+    eng::LogError(fmt::format("User picture {}: the JPEG file is cut short", file.string()));
     return nullptr;
   }
   eng::SurfacePtr pixels = Decode(*data);

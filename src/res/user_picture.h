@@ -27,6 +27,12 @@ struct PictureSize {
 // other content or a header that is cut short or malformed.
 std::optional<PictureSize> ReadPictureSize(std::span<const uint8_t> bytes);
 
+// Whether a JPEG file holds its whole first picture: walking its segments and scans, the
+// end-of-picture marker comes before the bytes run out. A file cut short decodes without an
+// error (the missing rows grey), so it is refused on this instead. Data after the end marker
+// (a motion photo's video) is allowed.
+bool JpegIsComplete(std::span<const uint8_t> bytes);
+
 // Whether a picture of this size may be used: both sides positive and within the limits above.
 bool IsAcceptablePictureSize(int width, int height);
 

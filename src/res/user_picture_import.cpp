@@ -10,7 +10,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "engine/picture_file.h"
 #include "res/card_back_frame.h"
 #include "res/picture_scale.h"
 #include "res/user_picture.h"
@@ -43,8 +42,9 @@ bool Encode(SDL_Surface& picture, bool jpeg, const fs::path& file, std::string& 
 }
 
 eng::SurfacePtr Decode(const fs::path& source, std::string& error) {
-  eng::SurfacePtr pixels = eng::DecodePictureFile(source, error);
-  if (!pixels && error.empty()) error = "cannot be decoded";
+  // The reader logs the reason with the file's name.
+  eng::SurfacePtr pixels = LoadUserPicture(source);
+  if (!pixels) error = "not a whole PNG or JPEG picture within the limits";
   return pixels;
 }
 
