@@ -54,7 +54,7 @@ int NeededShortSide(UserPictureKind kind, int width, int height, int screenLongS
   if (kind == UserPictureKind::Background) return std::max(1, screenLongSide);
   const PictureCrop crop = CentredCrop(width, height, kCardWidthOverHeight);
   const double scale = std::max(kCardBackWidth / static_cast<double>(crop.w), kCardBackHeight / static_cast<double>(crop.h));
-  return std::max(1, static_cast<int>(std::ceil(std::min(width, height) * scale)));
+  return std::max(1, static_cast<int>(std::ceil(std::min(width, height) * scale - 1e-6)));
 }
 
 fs::path PendingPicturePath(const fs::path& destination) {
