@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "res/jpeg_scaled.h"
 
 namespace {
 
@@ -130,27 +131,33 @@ bool IsAcceptablePictureSize(int width, int height) {
          int64_t{width} * height <= kMaxUserPicturePixels;
 }
 
-eng::SurfacePtr LoadUserPicture(const fs::path& file) {
-  const auto data = ReadCapped(file);
-  if (!data) return nullptr;
-  const auto declared = ReadPictureSize(*data);
-  if (!declared) {
+namespace {
+
+// The checks both readers share: readable, within the file and picture limits, a JPEG whole.
+std::optional<std::vector<uint8_t>> ReadChecked(const fs::path& file, PictureSize& declared) {
+  auto data = ReadCapped(file);
+  if (!data) return std::nullopt;
+  const auto size = ReadPictureSize(*data);
+  if (!size) {
     eng::LogError(fmt::format("User picture {}: not a PNG or JPEG picture", file.string()));
-    return nullptr;
+    return std::nullopt;
   }
-  if (!IsAcceptablePictureSize(declared->width, declared->height)) {
+  if (!IsAcceptablePictureSize(size->width, size->height)) {
     eng::LogError(fmt::format("User picture {}: size {} x {} refused (empty, or above {} pixels a side or {} pixels)",
-                              file.string(), declared->width, declared->height, kMaxUserPictureSide,
-                              kMaxUserPicturePixels));
-    return nullptr;
+                              file.string(), size->width, size->height, kMaxUserPictureSide, kMaxUserPicturePixels));
+    return std::nullopt;
   }
   if (JpegSize(*data) && !JpegIsComplete(*data)) {
     eng::LogError(fmt::format("User picture {}: the JPEG file is cut short", file.string()));
-    return nullptr;
+    return std::nullopt;
   }
-  eng::SurfacePtr pixels = Decode(*data);
+  declared = *size;
+  return data;
+}
+
+eng::SurfacePtr Checked(const fs::path& file, eng::SurfacePtr pixels, const std::string& why) {
   if (!pixels) {
-    eng::LogError(fmt::format("User picture {}: cannot be decoded: {}", file.string(), IMG_GetError()));
+    eng::LogError(fmt::format("User picture {}: cannot be decoded: {}", file.string(), why));
     return nullptr;
   }
   if (!IsAcceptablePictureSize(pixels->w, pixels->h)) {
@@ -158,4 +165,29 @@ eng::SurfacePtr LoadUserPicture(const fs::path& file) {
     return nullptr;
   }
   return pixels;
+}
+
+}  // namespace
+
+eng::SurfacePtr LoadUserPicture(const fs::path& file) {
+  PictureSize declared;
+  const auto data = ReadChecked(file, declared);
+  if (!data) return nullptr;
+  eng::SurfacePtr pixels = Decode(*data);
+  const std::string why = pixels ? "" : IMG_GetError();
+  return Checked(file, std::move(pixels), why);
+}
+
+eng::SurfacePtr LoadUserPictureScaled(const fs::path& file, const std::function<int(int, int)>& shortSideFor) {
+  PictureSize declared;
+  const auto data = ReadChecked(file, declared);
+  if (!data) return nullptr;
+  if (JpegSize(*data)) {
+    std::string error;
+    eng::SurfacePtr pixels = DecodeJpegScaled(*data, shortSideFor(declared.width, declared.height), error);
+    return Checked(file, std::move(pixels), error);
+  }
+  eng::SurfacePtr pixels = Decode(*data);
+  const std::string why = pixels ? "" : IMG_GetError();
+  return Checked(file, std::move(pixels), why);
 }

@@ -4,6 +4,7 @@
 // refused with a logged error instead of exhausting memory or reaching the renderer.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -40,3 +41,9 @@ bool IsAcceptablePictureSize(int width, int height);
 // file and the reason, when the file is missing, unreadable, too large, not a PNG or JPEG, of a
 // size outside the limits, or does not decode.
 eng::SurfacePtr LoadUserPicture(const std::filesystem::path& file);
+
+// LoadUserPicture for a picture that is to be made smaller: a JPEG is decoded at the smallest
+// scale in eighths whose shorter side is still at least `shortSideFor(width, height)` of its
+// declared size, and left as 24-bit RGB; a PNG is decoded whole.
+eng::SurfacePtr LoadUserPictureScaled(const std::filesystem::path& file,
+                                      const std::function<int(int width, int height)>& shortSideFor);

@@ -41,9 +41,10 @@ bool Encode(SDL_Surface& picture, bool jpeg, const fs::path& file, std::string& 
   return failed == 0;
 }
 
-eng::SurfacePtr Decode(const fs::path& source, std::string& error) {
+eng::SurfacePtr Decode(const fs::path& source, UserPictureKind kind, int screenLongSide, std::string& error) {
   // The reader logs the reason with the file's name.
-  eng::SurfacePtr pixels = LoadUserPicture(source);
+  eng::SurfacePtr pixels = LoadUserPictureScaled(
+      source, [kind, screenLongSide](int w, int h) { return NeededShortSide(kind, w, h, screenLongSide); });
   if (!pixels) error = "not a whole PNG or JPEG picture within the limits";
   return pixels;
 }
@@ -88,7 +89,7 @@ bool StorePictureAtomically(SDL_Surface& picture, bool jpeg, const fs::path& des
 PreparedUserPicture PrepareUserPicture(const fs::path& source, UserPictureKind kind, int screenLongSide,
                                        const fs::path& destination) {
   PreparedUserPicture out;
-  eng::SurfacePtr decoded = Decode(source, out.error);
+  eng::SurfacePtr decoded = Decode(source, kind, screenLongSide, out.error);
   if (!decoded) return out;
   const int shortSide = NeededShortSide(kind, decoded->w, decoded->h, screenLongSide);
   eng::SurfacePtr scaled = ScaleDownToShortSide(*decoded, shortSide);
