@@ -36,6 +36,10 @@ class DataManager;
 class GamePanels;
 class HintService;
 class WinPresentation;
+class GameAdPolicy;
+class ReturnNotification;
+class ScreenRotation;
+struct GameControllerServices;
 class UrlOpener;
 class Game;
 struct PlayServices;
@@ -92,6 +96,7 @@ class GameScene {
   void BuildPanels();
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
+  void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
   // The theme panel and the start-up load of the player's own pictures (game_scene_theme.cpp).
   void BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate);
@@ -118,6 +123,9 @@ class GameScene {
   std::unique_ptr<WinPresentation> win_;
   std::unique_ptr<RewardVideo> rewardVideo_;
   std::unique_ptr<Gallery> gallery_;
+  std::unique_ptr<GameAdPolicy> desktopAds_;
+  std::unique_ptr<ReturnNotification> desktopNotification_;
+  std::unique_ptr<ScreenRotation> desktopRotation_;
   // Owned by their nodes, which may go before this object does.
   eng::Handle<AdaptiveController> layout_;
   eng::Handle<UIBackgroud> background_;
