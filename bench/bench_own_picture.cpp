@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "game_bench.h"
 #include "res/ui_backgroud.h"
+#include "res/user_picture_import.h"
 #include "ui/ui_manager.h"
 
 namespace {
@@ -79,6 +80,20 @@ void BM_DroppedPhotoToFirstFrame(benchmark::State& state) {
   state.counters["peak_MiB_above_before"] = peakMiB;
 }
 BENCHMARK(BM_DroppedPhotoToFirstFrame)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// The part of it off the main thread: check, decode at scale, bring down, thumbnail, store.
+void BM_PreparePhoto(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / ("marrowfin-prepare-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(dir);
+  const auto photo = dir / "photo.jpg";
+  WritePhoto(photo);
+  for (auto _ : state) {
+    const PreparedUserPicture p = PrepareUserPicture(photo, UserPictureKind::Background, 1920, dir / "stored");
+    if (!p.ok()) state.SkipWithError(p.error.c_str());
+  }
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_PreparePhoto)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

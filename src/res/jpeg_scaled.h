@@ -11,3 +11,7 @@
 // at least `shortSide` (the full size when the picture is smaller). Null with `error` set when
 // the data does not decode.
 eng::SurfacePtr DecodeJpegScaled(std::span<const uint8_t> bytes, int shortSide, std::string& error);
+
+// Writes a 24-bit RGB or 32-bit RGBA picture as a JPEG file (alpha dropped); false with `error`
+// set when it cannot be written.
+bool WriteJpegFile(SDL_Surface& picture, const char* file, int quality, std::string& error);

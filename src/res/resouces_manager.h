@@ -130,6 +130,11 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   void SetUserBackgroundThumbnail(eng::SpritePtr thumbnail) { userBgThumbnail_ = std::move(thumbnail); }
   // A sprite of a whole picture made on the CPU; null (logged) when the texture cannot be made.
   eng::SpritePtr MakeSprite(SDL_Surface& pixels, std::string name) const { return assets_.MakeSprite(pixels, std::move(name)); }
+  eng::SpritePtr MakeSprite(eng::DecodedPicture picture, std::string name) const {
+    return assets_.MakeSprite(std::move(picture), std::move(name));
+  }
+  // Whether pictures are drawn by the software compositor (PreparePicture's `forSoftware`).
+  bool DrawsInSoftware() const { return assets_.decodes_for_software(); }
 
   // CardSprites: GetCardFront and GetCardBack.
   eng::SpritePtr FaceSprite(int suit, int number, int style) const override;

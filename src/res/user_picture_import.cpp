@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "res/card_back_frame.h"
+#include "res/jpeg_scaled.h"
 #include "res/picture_scale.h"
 #include "res/user_picture.h"
 
@@ -36,9 +37,10 @@ bool SyncPath(const fs::path& path, int flags, std::string& error) {
 }
 
 bool Encode(SDL_Surface& picture, bool jpeg, const fs::path& file, std::string& error) {
-  const int failed = jpeg ? IMG_SaveJPG(&picture, file.c_str(), kJpegQuality) : IMG_SavePNG(&picture, file.c_str());
-  if (failed != 0) error = IMG_GetError();
-  return failed == 0;
+  if (jpeg) return WriteJpegFile(picture, file.c_str(), kJpegQuality, error);
+  const bool ok = IMG_SavePNG(&picture, file.c_str()) == 0;
+  if (!ok) error = IMG_GetError();
+  return ok;
 }
 
 eng::SurfacePtr Decode(const fs::path& source, UserPictureKind kind, int screenLongSide, std::string& error) {
@@ -87,7 +89,7 @@ bool StorePictureAtomically(SDL_Surface& picture, bool jpeg, const fs::path& des
 }
 
 PreparedUserPicture PrepareUserPicture(const fs::path& source, UserPictureKind kind, int screenLongSide,
-                                       const fs::path& destination) {
+                                       const fs::path& destination, bool forSoftware) {
   PreparedUserPicture out;
   eng::SurfacePtr decoded = Decode(source, kind, screenLongSide, out.error);
   if (!decoded) return out;
@@ -102,6 +104,11 @@ PreparedUserPicture PrepareUserPicture(const fs::path& source, UserPictureKind k
   if (!StorePictureAtomically(*scaled, kind == UserPictureKind::Background, destination, out.error)) {
     out.error = "cannot be stored: " + out.error;
     out.thumbnail.reset();
+    return out;
+  }
+  if (forSoftware && kind == UserPictureKind::Background) {
+    out.shown = eng::Assets::PreparePicture(std::move(scaled), true);
+    if (!out.shown.ok()) out.error = "cannot be made ready to draw: " + out.shown.error;
     return out;
   }
   out.picture = std::move(scaled);

@@ -9,18 +9,21 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/assets.h"
 #include "engine/surface.h"
 
 enum class UserPictureKind { Background, CardBack };
 
 struct PreparedUserPicture {
-  // The picture as stored, null on failure.
+  // The picture as stored; null on failure, or when it was made ready for the renderer instead.
   eng::SurfacePtr picture;
+  // Backgrounds prepared for the software compositor: the picture made ready to draw.
+  eng::DecodedPicture shown;
   // Backgrounds: the 170 × 258 thumbnail of the theme panel.
   eng::SurfacePtr thumbnail;
   // Why the picture was refused; empty on success.
   std::string error;
-  bool ok() const { return picture != nullptr; }
+  bool ok() const { return error.empty() && (picture != nullptr || shown.ok()); }
 };
 
 // The shorter side a picture of that kind is kept at, at most: a background must cover a screen
@@ -29,8 +32,9 @@ int NeededShortSide(UserPictureKind kind, int width, int height, int screenLongS
 
 // On any thread: checks, decodes and scales `source`, then stores it as `destination`
 // (backgrounds as JPEG, card backs as PNG). On any failure the destination is left untouched.
+// With `forSoftware` a background is answered in `shown`, ready for the software compositor.
 PreparedUserPicture PrepareUserPicture(const std::filesystem::path& source, UserPictureKind kind, int screenLongSide,
-                                       const std::filesystem::path& destination);
+                                       const std::filesystem::path& destination, bool forSoftware = false);
 
 // On any thread: decodes a stored own picture for the start-up (a thumbnail too for a
 // background). Refusals are reported in `error`.

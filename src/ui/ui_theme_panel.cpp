@@ -403,8 +403,10 @@ eng::Task UIThemePanel::TakeTask(std::filesystem::path file, UserPictureKind kin
   const std::filesystem::path destination =
       services_.filesDir / (background ? ResoucesManager::USER_BG : ResoucesManager::USER_CB);
   const int longSide = services_.screenLongSide ? services_.screenLongSide() : 1920;
-  auto job = eng::BackgroundJob<PreparedUserPicture>::Start(
-      [file, kind, longSide, destination] { return PrepareUserPicture(file, kind, longSide, destination); });
+  const bool software = services_.resources && services_.resources->DrawsInSoftware();
+  auto job = eng::BackgroundJob<PreparedUserPicture>::Start([file, kind, longSide, destination, software] {
+    return PrepareUserPicture(file, kind, longSide, destination, software);
+  });
   // A raw view in the awaited condition: the frame's own share keeps the job alive.
   const auto* pending = job.get();
   co_await eng::Until([pending] { return pending->ready(); });
@@ -423,7 +425,12 @@ eng::Task UIThemePanel::TakeTask(std::filesystem::path file, UserPictureKind kin
 void UIThemePanel::ApplyBackground(PreparedUserPicture picture) {
   ResoucesManager* res = services_.resources;
   if (!res) return;
-  res->AddUserBackground(res->MakeSprite(*picture.picture, std::string(ResoucesManager::USER_BG)), bgDefaultCount_);
+  const std::string name(ResoucesManager::USER_BG);
+  eng::SpritePtr sprite = picture.picture ? res->MakeSprite(*picture.picture, name) : res->MakeSprite(std::move(picture.shown), name);
+  if (!res->AddUserBackground(std::move(sprite), bgDefaultCount_)) {
+    Refuse("the background cannot be made");
+    return;
+  }
   if (picture.thumbnail)
     res->SetUserBackgroundThumbnail(res->MakeSprite(*picture.thumbnail, std::string(ResoucesManager::USER_BG) + "_thumbnail"));
   if (!AddUserBackground(bgDefaultCount_ + 1)) SetPicture(bgToggles_.back().Get(), res->BackgroundThumbnail(bgDefaultCount_));
