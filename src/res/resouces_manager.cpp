@@ -1,6 +1,7 @@
 #include "res/resouces_manager.h"
 
 #include <algorithm>
+#include <future>
 
 #include <fmt/format.h>
 
@@ -226,6 +227,27 @@ eng::SpritePtr ResoucesManager::BackgroundThumbnail(int index) {
   if (eng::SurfacePtr pixels = archive->LoadPixels(name))
     if (eng::SurfacePtr small = Tailor(*pixels)) thumbnail = assets_.MakeSprite(*small, name + "_thumbnail");
   return thumbnail;
+}
+
+void ResoucesManager::PrepareBackgroundThumbnails() {
+  std::vector<std::pair<int, std::future<eng::SurfacePtr>>> pending;
+  for (int i = 0; i < kBuiltInBackgrounds; ++i) {
+    if (bgThumbnails_[static_cast<size_t>(i)]) continue;
+    const std::string name = BackgroundArchive(i);
+    eng::Archive* archive = assets_.Open(name);
+    if (!archive) continue;
+    ScheduleRelease(name, kBackgroundRelease);
+    pending.emplace_back(i, std::async(std::launch::async, [archive, name]() -> eng::SurfacePtr {
+                           eng::SurfacePtr pixels = archive->LoadPixels(name);
+                           eng::SurfacePtr small = pixels ? Tailor(*pixels) : nullptr;
+                           // SDL keeps an error text per thread; a thread SDL did not start frees it.
+                           SDL_TLSCleanup();
+                           return small;
+                         }));
+  }
+  for (auto& [i, thumbnail] : pending)
+    if (eng::SurfacePtr small = thumbnail.get())
+      bgThumbnails_[static_cast<size_t>(i)] = assets_.MakeSprite(*small, BackgroundArchive(i) + "_thumbnail");
 }
 
 bool ResoucesManager::FillBackground(int index, bool landscape) {

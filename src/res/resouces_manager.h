@@ -126,6 +126,9 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // The theme panel's 170 × 258 thumbnail of background `index`: a built-in one made once from
   // its portrait picture, the player's own one as set below. Null (logged) when it cannot be had.
   eng::SpritePtr BackgroundThumbnail(int index);
+  // Makes the built-in backgrounds' thumbnails that are not made yet, decoding their pictures
+  // side by side on threads of their own; answers when all are made.
+  void PrepareBackgroundThumbnails();
   // The thumbnail of the player's own background (index kBuiltInBackgrounds and up).
   void SetUserBackgroundThumbnail(eng::SpritePtr thumbnail) { userBgThumbnail_ = std::move(thumbnail); }
   // A sprite of a whole picture made on the CPU; null (logged) when the texture cannot be made.

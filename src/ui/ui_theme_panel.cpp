@@ -132,6 +132,7 @@ void UIThemePanel::RouteItems(std::vector<eng::Handle<eng::Toggle>>& toggles, st
 void UIThemePanel::SetThumbnails() {
   ResoucesManager* res = services_.resources;
   if (!res) return;
+  res->PrepareBackgroundThumbnails();
   for (size_t i = 0; i < bgToggles_.size(); ++i) SetPicture(bgToggles_[i].Get(), res->BackgroundThumbnail(static_cast<int>(i)));
   for (size_t i = 0; i < cardFrontToggles_.size(); ++i)
     SetPicture(cardFrontToggles_[i].Get(), res->GetCardFront(0, kShowFaceRank, static_cast<int>(i)));
