@@ -20,6 +20,7 @@
 #include "layout/layout_profiles.h"
 #include "layout/table_geometry.h"
 #include "platform/system_locale.h"
+#include "play/game_hints.h"
 #include "play/play_services.h"
 #include "res/resouces_manager.h"
 #include "res/ui_backgroud.h"
@@ -35,6 +36,7 @@
 #include "platform/url_opener.h"
 #include "text/template_texts.h"
 #include "ui/game_panels.h"
+#include "ui/magic_panels.h"
 #include "ui/panel_layout_pass.h"
 #include "ui/raycast_target.h"
 #include "ui/ui_bottom_panel.h"
@@ -66,6 +68,7 @@ class GameScene::Adapters final : public CardRaycastTargets,
   Game* game = nullptr;
   AdaptiveController* layout = nullptr;
   GamePanels* panels = nullptr;
+  MagicPanels* magic = nullptr;
 
   // A template's adaptive elements join the layout controller and take the current layout, as
   // they would on their own start.
@@ -81,7 +84,9 @@ class GameScene::Adapters final : public CardRaycastTargets,
   bool WinContinue() override { return false; }
   bool GetCoinClick() override { return false; }
   void RefreshCoinCount(int) override {}
-  void RefreshMagicCount(int) override {}
+  void RefreshMagicCount(int wands) override {
+    if (magic) magic->RefreshMagicCount(wands);
+  }
 
   void SetCardsRaycastTarget(bool on, const Card* except) override {
     if (!game) return;
@@ -154,7 +159,10 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   BuildTable(root);
   BuildBars(root, resources_->OpenInterfaceAtlas());
   BuildGame();
+  BuildHints();
   BuildPanels();
+  BuildMagic();
+  adapters_->magic = magic_.get();
   BuildController(root);
 }
 
@@ -168,6 +176,9 @@ GameScene::~GameScene() {
   eng::Node& root = app_.scene().root();
   while (root.ChildCount() > 0) root.DestroyChildNow(root.Child(root.ChildCount() - 1));
   input_.reset();
+  magic_.reset();
+  if (game_) game_->SetHints(nullptr);
+  hints_.reset();
   panels_.reset();
   ui_.reset();
   game_.reset();
@@ -214,6 +225,9 @@ void GameScene::BuildTable(eng::Node& root) {
     if (bottomBar_) bottomBar_->Show(show);
   };
   hooks.getUnMoveShow = [this]() -> GameHeap* { return game_ ? game_->GetUnMoveShow() : nullptr; };
+  hooks.stopHint = [this] {
+    if (hints_) hints_->StopHint();
+  };
   hooks.shinrk = [](Card& c) {
     if (auto* gc = GameController::Instance()) gc->Shinrk(c);
   };
@@ -256,6 +270,12 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
     if (auto* gc = GameController::Instance()) gc->TableUndo();
   };
   hooks.leftHandMode = [this] { return data_.SettingLeftHandMode(); };
+  hooks.stopHint = [this] {
+    if (hints_) hints_->StopHint();
+  };
+  hooks.hint = [this] {
+    if (hints_) hints_->Hint();
+  };
   bottomBar_ = UIBottomPanel::Create(*uiRoot, bottomPfb.get(), *layout_.Get(), app_.tweens(), hooks, BindLanguageTexts);
 }
 
@@ -299,7 +319,9 @@ void GameScene::BuildPanels() {
 
   BuildThemePanel(bind);
 
-  input_ = std::make_unique<CardInput>(*game_, CardInputServices{});
+  CardInputServices input;
+  input.hints = hints_.get();
+  input_ = std::make_unique<CardInput>(*game_, input);
   input_->Attach();
 }
 
@@ -338,7 +360,6 @@ PanelHooks GameScene::MakePanelHooks() {
 }
 
 PlayServices GameScene::MakePlayServices() {
-  hints_ = std::make_unique<NullHintService>();
   win_ = std::make_unique<NullWinPresentation>();
   PlayServices play;
   play.hints = hints_.get();
