@@ -16,10 +16,9 @@ bool Near(eng::Vec3 p, eng::Vec3 t, float a, eng::Vec2 cardSize) {
   return std::abs(p.x - t.x) < cardSize.x && std::abs(p.y - t.y) < a + cardSize.y;
 }
 
-float Distance(eng::Vec3 a, eng::Vec3 b) {
-  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+// How far the held card and a card at `t` lie apart sideways: the smaller, the more of the held
+// card lies over that column.
+float SideOffset(eng::Vec3 p, eng::Vec3 t) { return std::abs(p.x - t.x); }
 
 // Half the vertical extent of the run hanging under `card`: the last card it carries lies that
 // far below it, twice over.
@@ -44,7 +43,9 @@ std::vector<int> DropCandidates(std::span<const eng::Vec3> targets, int own, eng
     if (right < count && right != own && Near(p, targets[right], a, cardSize)) found.push_back(right);
     break;
   }
-  if (found.size() == 2 && Distance(targets[found[0]], p) > Distance(targets[found[1]], p))
+  // The column the held card lies over more comes first. Distance to each column's last card
+  // would favour the column with more cards, whatever the player held the run over.
+  if (found.size() == 2 && SideOffset(p, targets[found[0]]) > SideOffset(p, targets[found[1]]))
     std::swap(found[0], found[1]);
   return found;
 }
