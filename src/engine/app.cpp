@@ -146,10 +146,12 @@ void App::Resize(int width, int height) {
 }
 
 void App::SetFullscreen(bool on) {
-  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  fullscreen_.Set(window_, on);
+  // The window's real size, whatever the change did: the next size event may never come.
+  SyncScreenSize();
 }
 
-bool App::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+bool App::fullscreen() const { return fullscreen_.On(window_); }
 
 void App::SetBackground(bool background) {
   if (background_ == background) return;

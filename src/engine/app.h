@@ -14,6 +14,7 @@
 #include "engine/clock.h"
 #include "engine/math.h"
 #include "engine/surface.h"
+#include "engine/window_fullscreen.h"
 
 namespace eng {
 
@@ -103,6 +104,7 @@ class App {
   bool background_ = false;
   bool unpaced_ = false;
   SDL_Window* window_ = nullptr;
+  WindowFullscreen fullscreen_;
   // Headless: the tiny surface the software renderer is bound to, never shown (the Renderer keeps
   // the frames); it and the renderer live as long as the app, since textures keep the renderer.
   SurfacePtr renderer_surface_;
