@@ -183,3 +183,31 @@ TEST(CardInput, AClickOnTheStockDealsTheNextPile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resize while a card turns over ends the turn: the card is whole at its new place at once and
+// a press on it there grabs it.
+TEST(CardInput, ACardTurningOverAtAResizeIsGrabbableAtOnce) {
+  MoveScene m;
+  Card& turning = m.C(4, 1);
+  m.Arrange({{{&turning}, {}, {&m.C(3, 0)}}, {{}, {}, {&m.C(4, 2)}}, {{}, {}, {&m.C(5, 3)}}});
+  m.Tap(m.C(3, 0));
+  for (int i = 0; i < 30 && turning.node()->local_scale().x > 0.3f; ++i) m.Frames(1);
+  ASSERT_LT(turning.node()->local_scale().x, 0.3f) << "the card did not start turning";
+
+  m.scene.h.app().Resize(600, 900);
+  m.Frames(1);
+
+  EXPECT_FLOAT_EQ(turning.node()->local_scale().x, 1.0f);
+  ASSERT_TRUE(turning.Front());
+  ASSERT_TRUE(m.controller().IsState(GameState::Player)) << "the resize ends the move too";
+  // Back at play, the card turned up is grabbed and carried onto the 5.
+  m.Press(turning, m.At(m.C(5, 3)) - m.At(turning), 6);
+  EXPECT_TRUE(turning.isDrag());
+  m.Release();
+  ASSERT_TRUE(m.Settle());
+  EXPECT_EQ(turning.gh(), &m.Gh(2));
+}
+
+}  // namespace
