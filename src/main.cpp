@@ -28,6 +28,9 @@ eng::AppConfig ConfigFor(const LaunchOptions& o) {
   config.width = o.width;
   config.height = o.height;
   config.headless = o.headless;
+  // Below this the six columns and the bars no longer fit readably.
+  config.min_width = 280;
+  config.min_height = 280;
   // Headless runs step exactly 1/60 s a frame, so a run repeats exactly.
   if (o.headless) config.fixed_step = 1.0f / 60.0f;
   return config;

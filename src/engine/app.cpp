@@ -69,6 +69,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
     window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                config_.width, config_.height, flags);
     if (window_) sdl_renderer_ = CreateWindowRenderer(window_, config_.vsync);
+    if (window_ && config_.min_width > 0 && config_.min_height > 0)
+      SDL_SetWindowMinimumSize(window_, config_.min_width, config_.min_height);
   }
   if (!sdl_renderer_) {
     LogError(std::string("no renderer: ") + SDL_GetError());

@@ -31,6 +31,8 @@ struct AppConfig {
   bool headless = false;           // dummy video driver, software renderer, frames kept in memory
   float fixed_step = 0;            // > 0: every frame lasts exactly this long
   int target_fps = 60;
+  // The smallest window the player may make (0: none); headless screens are not held to it.
+  int min_width = 0, min_height = 0;
   bool vsync = true;
 };
 

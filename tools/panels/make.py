@@ -275,7 +275,15 @@ def top_bar():
                         bar_label("Score", None, [0, 0.25], [1 / 3, 0.75]),
                         bar_label("Time", None, [1 / 3, 0.25], [2 / 3, 0.75]),
                         bar_label("Moves", None, [2 / 3, 0.25], [1, 0.75]),
+                        # Shown in place of the labels when the bar is too narrow for them.
+                        bar_icon("ScoreIcon", "UI/icon_score"),
+                        bar_icon("TimeIcon", "UI/icon_time"),
+                        bar_icon("MovesIcon", "UI/icon_moves"),
                     ])])
+
+
+def bar_icon(name, sprite):
+    return node(name, size=[48, 48], active=False, image={"sprite": sprite, "raycast": False, "preserveAspect": True})
 
 
 if __name__ == "__main__":
