@@ -20,6 +20,7 @@
 #include "flow/game_script_host.h"
 #include "platform/launch_options.h"
 #include "platform/script_runner.h"
+#include "platform/window_memory.h"
 
 namespace {
 
@@ -115,8 +116,11 @@ int main(int argc, char** argv) {
   }
   DataManager::UseStore(data->store.get());
 
-  eng::App app(ConfigFor(o));
+  eng::AppConfig config = ConfigFor(o);
+  if (!o.size_given) ApplyStoredWindowSize(config, DataManager::Instance());
+  eng::App app(config);
   if (!app.ok()) return 1;
+  if (!o.size_given) RestoreWindowPlace(app, DataManager::Instance());
   app.AddFrameEndHook([store = data->store.get()] { store->EndFrame(); });
   const auto folder = eng::Assets::FindFolder(o.assets_dir);
   if (!folder) {
@@ -133,6 +137,7 @@ int main(int argc, char** argv) {
     // A screenshot that was not written fails the run, after the game has been put away as usual.
     screenshotFailed = !o.screenshot.empty() && !app.Screenshot(o.screenshot);
     app.scene().BroadcastQuit();
+    RememberWindowPlace(app, DataManager::Instance());
     data->store->Flush();
   }
   DataManager::UseStore(nullptr);

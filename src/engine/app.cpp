@@ -155,6 +155,11 @@ void App::SetFullscreen(bool on) {
 
 bool App::fullscreen() const { return fullscreen_.On(window_); }
 
+std::optional<SDL_Rect> App::windowed_rect() const {
+  if (!window_) return std::nullopt;
+  return fullscreen_.Windowed(window_);
+}
+
 void App::SetBackground(bool background) {
   if (background_ == background) return;
   background_ = background;

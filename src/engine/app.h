@@ -69,6 +69,8 @@ class App {
   void SetUnpaced(bool on) { unpaced_ = on; }
   void SetFullscreen(bool on);
   bool fullscreen() const;
+  // Where the window lies out of full screen (position and size in window points); none headless.
+  std::optional<SDL_Rect> windowed_rect() const;
 
   // Runs one frame: events, passes, tasks, tweens, end-of-frame hooks, deferred destruction, and
   // drawing when the picture changed.

@@ -46,6 +46,7 @@ void WindowFullscreen::Set(SDL_Window* window, bool on) {
     SDL_SetWindowPosition(window, windowed_.x, windowed_.y);
     return;
   }
+  if (on) Remember(window);
   if (!on || WindowManaged(window)) {
     if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
       LogError(std::string("full screen: ") + SDL_GetError());
@@ -56,13 +57,24 @@ void WindowFullscreen::Set(SDL_Window* window, bool on) {
     LogError(std::string("full screen: no display bounds: ") + SDL_GetError());
     return;
   }
-  SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
-  SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
   covering_ = true;
   LogInfo("full screen: no window manager; the window covers its display itself");
   SDL_SetWindowBordered(window, SDL_FALSE);
   SDL_SetWindowPosition(window, display.x, display.y);
   SDL_SetWindowSize(window, display.w, display.h);
+}
+
+void WindowFullscreen::Remember(SDL_Window* window) {
+  SDL_GetWindowPosition(window, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window, &windowed_.w, &windowed_.h);
+}
+
+SDL_Rect WindowFullscreen::Windowed(SDL_Window* window) const {
+  if (!window || On(window)) return windowed_;
+  SDL_Rect now{};
+  SDL_GetWindowPosition(window, &now.x, &now.y);
+  SDL_GetWindowSize(window, &now.w, &now.h);
+  return now;
 }
 
 bool WindowFullscreen::On(SDL_Window* window) const {

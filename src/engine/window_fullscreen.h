@@ -17,10 +17,14 @@ class WindowFullscreen {
   // Turns full screen on or off for `window`; does nothing for no window.
   void Set(SDL_Window* window, bool on);
   bool On(SDL_Window* window) const;
+  // Where the window lies out of full screen: now, or where it lay before full screen.
+  SDL_Rect Windowed(SDL_Window* window) const;
 
  private:
+  void Remember(SDL_Window* window);
+
   bool covering_ = false;  // full screen done by covering the display ourselves
-  SDL_Rect windowed_{};    // where the window lay before covering the display
+  SDL_Rect windowed_{};    // where the window lay before full screen
 };
 
 }  // namespace eng
