@@ -229,6 +229,7 @@ void Game::ResetGame() {
 
 void Game::ClearGame() {
   actions_.clear();
+  redo_.clear();
   bottomBar_->UndoButtonDisable(true);
   SetScores(0);
   SetTimesSet(0);
@@ -283,10 +284,25 @@ bool Game::SetCardsToHeapForData() {
   return true;
 }
 
-void Game::AddAction(std::unique_ptr<IAction> action) {
+void Game::AddAction(std::unique_ptr<IAction> action, bool redone) {
   if (!action) return;
+  if (!redone) redo_.clear();
   if (actions_.empty()) bottomBar_->UndoButtonDisable(false);
   actions_.push_back(std::move(action));
+}
+
+std::unique_ptr<IAction> Game::TakeRedo() {
+  if (redo_.empty()) return nullptr;
+  ReadActionResult read = ReadActionQuietly(redo_.back());
+  redo_.pop_back();
+  return std::move(read.action);
+}
+
+std::optional<ActionType> Game::NextRedoType() const {
+  if (redo_.empty()) return std::nullopt;
+  const ReadActionResult read = ReadActionQuietly(redo_.back());
+  if (!read.action) return std::nullopt;
+  return read.action->Type();
 }
 
 std::unique_ptr<IAction> Game::GetLastAction() {

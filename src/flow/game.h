@@ -157,8 +157,17 @@ class Game : public eng::Trackable {
 
   // --- the action log ---
   const ActionLog& Actions() const { return actions_; }
-  // Appends a record; the undo button comes alive with the first one.
-  void AddAction(std::unique_ptr<IAction> action);
+  // Appends a record; the undo button comes alive with the first one. A new action (not
+  // `redone`) leaves nothing to redo.
+  void AddAction(std::unique_ptr<IAction> action, bool redone = false);
+  // --- redo: the records undo took back, the last undone last, in their text form ---
+  bool CanRedo() const { return !redo_.empty(); }
+  void KeepForRedo(std::string record) { redo_.push_back(std::move(record)); }
+  void ClearRedo() { redo_.clear(); }
+  // The next record to redo, taken off; none when nothing is left (or it cannot be read).
+  std::unique_ptr<IAction> TakeRedo();
+  // The kind of the record TakeRedo would give.
+  std::optional<ActionType> NextRedoType() const;
   // Takes the last record off the log (none when empty); the undo button greys when the log
   // runs empty.
   std::unique_ptr<IAction> GetLastAction();
@@ -256,4 +265,5 @@ class Game : public eng::Trackable {
   bool brandKnown_ = false;
   std::optional<DealOrder> nextDealOrder_;
   ActionLog actions_;
+  std::vector<std::string> redo_;
 };
