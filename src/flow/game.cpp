@@ -7,6 +7,7 @@
 
 #include "core/column_layout.h"
 #include "core/counters.h"
+#include "core/pile_outline.h"
 #include "engine/clock.h"
 #include "engine/image.h"
 #include "engine/log.h"
@@ -322,6 +323,10 @@ void Game::PlacePiles(const TableGeometry& geometry) {
   for (int i = 0; i < TableModel::kColumnCount; ++i) place(GHS()[i].node(), geometry.columns[i]);
   for (int i = 0; i < TableModel::kStockCount; ++i) place(SHS()[i].node(), geometry.stock[i]);
   for (int i = 0; i < TableModel::kSlotCount; ++i) place(CHS()[i].node(), geometry.slots[i]);
+  for (GameHeap& gh : GHS())
+    if (eng::Node* node = gh.node()) ShowPileOutline(*node, uiSprites_);
+  for (CompleteHeap& ch : CHS())
+    if (eng::Node* node = ch.node()) ShowPileOutline(*node, uiSprites_);
 }
 
 void Game::OnLayoutChange(int layout, float scale) {

@@ -89,6 +89,8 @@ class Game : public eng::Trackable {
   // The layer above all piles where moving and dragged cards are drawn; none once the scene
   // has destroyed it.
   eng::Node* GameFront() const { return gameFront_.Get(); }
+  // The pictures of the shared interface atlas, for the table's own marks.
+  const UISprites& Sprites() const { return uiSprites_; }
   // The size of foundation slot 0, which every card has.
   eng::Vec2 CardSize() const { return table_.CHS()[0].Size(); }
   CompleteHeap* GetCompleteHeap() { return table_.GetCompleteHeap(); }

@@ -56,20 +56,25 @@ GameCardPushRoundState::GameCardPushRoundState(const PlayServices& services)
   tempHeap.reserve(2);
 }
 
-const std::vector<GameHeap*>& GameCardPushRoundState::RoundGameHeap(Card& card) {
-  tempHeap.clear();
+std::vector<GameHeap*> DropColumns(std::span<GameHeap> columns, Card& card, eng::Vec2 cardSize) {
+  std::vector<GameHeap*> found;
   const eng::Node* node = card.node();
-  if (!node) return tempHeap;
+  if (!node) return found;
   const float a = HalfRunHeight(card);
   const eng::Vec3 p = node->local_position() - eng::Vec3{0, a, 0};
   std::vector<eng::Vec3> targets;
-  targets.reserve(ghs.size());
+  targets.reserve(columns.size());
   int own = -1;
-  for (size_t i = 0; i < ghs.size(); ++i) {
-    targets.push_back(ghs[i].Pos(ghs[i].Top()));
-    if (&ghs[i] == card.gh()) own = static_cast<int>(i);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    targets.push_back(columns[i].Pos(columns[i].Top()));
+    if (&columns[i] == card.gh()) own = static_cast<int>(i);
   }
-  for (int i : DropCandidates(targets, own, p, a, cardSize)) tempHeap.push_back(&ghs[i]);
+  for (int i : DropCandidates(targets, own, p, a, cardSize)) found.push_back(&columns[i]);
+  return found;
+}
+
+const std::vector<GameHeap*>& GameCardPushRoundState::RoundGameHeap(Card& card) {
+  tempHeap = DropColumns(ghs, card, cardSize);
   return tempHeap;
 }
 

@@ -20,6 +20,10 @@ class GameHeap;
 std::vector<int> DropCandidates(std::span<const eng::Vec3> targets, int own, eng::Vec3 p, float a,
                                 eng::Vec2 cardSize);
 
+// The columns of `columns` the run hanging under `card` (dragged on the front layer, cards of
+// `cardSize`) may drop on, the one it lies over more first (DropCandidates).
+std::vector<GameHeap*> DropColumns(std::span<GameHeap> columns, Card& card, eng::Vec2 cardSize);
+
 class GameCardPushRoundState final : public GameCardHandleState {
  public:
   explicit GameCardPushRoundState(const PlayServices& services = {});

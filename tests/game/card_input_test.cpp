@@ -211,3 +211,38 @@ TEST(CardInput, ACardTurningOverAtAResizeIsGrabbableAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// While held, the run is drawn larger and the column that would take it is marked; over no such
+// column nothing is; let go, the run is back to its size and nothing stays marked.
+TEST(CardInput, AHeldRunLiftsAndMarksTheColumnThatWouldTakeIt) {
+  MoveScene m;
+  Card& held = m.C(2, 1);
+  m.Arrange({{{}, {}, {&m.C(3, 0)}}, {{}, {}, {&m.C(5, 2)}}, {}, {}, {}, {{}, {}, {&held, &m.C(1, 1)}}});
+  const DragLift& lift = m.input->lift();
+  const eng::Vec2 home = m.At(held);
+
+  m.Press(held, m.At(m.C(5, 2)) - home, 6, {0, 50});
+  ASSERT_TRUE(held.isDrag());
+  EXPECT_FLOAT_EQ(held.node()->local_scale().x, DragLift::kLiftScale);
+  EXPECT_EQ(lift.target(), nullptr) << "a 2 does not go on a 5";
+
+  m.pointer().PointerMove(m.At(m.C(3, 0)) + eng::Vec2{6, 50});
+  m.Frames(1);
+  EXPECT_EQ(lift.target(), &m.Gh(0));
+
+  m.pointer().PointerMove(m.At(m.C(3, 0)) + eng::Vec2{-100, -400});
+  m.Frames(1);
+  EXPECT_EQ(lift.target(), nullptr) << "far from every column";
+
+  m.pointer().PointerMove(m.At(m.C(3, 0)) + eng::Vec2{6, 50});
+  m.Frames(1);
+  m.Release();
+  EXPECT_EQ(lift.target(), nullptr);
+  EXPECT_FLOAT_EQ(held.node()->local_scale().x, 1.0f);
+  ASSERT_TRUE(m.Settle());
+  EXPECT_EQ(held.gh(), &m.Gh(0)) << "it dropped where it was marked";
+}
+
+}  // namespace
