@@ -24,6 +24,7 @@
 #include "text/language_setup.h"
 #include "text/my_string.h"
 #include "text/template_texts.h"
+#include "ui/bottom_edge_reveal.h"
 #include "ui/ui_auto_hide.h"
 #include "ui/ui_bottom_panel.h"
 #include "ui/ui_manager.h"
@@ -630,6 +631,37 @@ TEST(TopBarTexts, FitTheBarAtEverySize) {
     EXPECT_LT(lastRight, c.w / 2.0f) << where;
     EXPECT_GE(centres.back() - centres.front(), 0.4f * c.w) << where << ": the texts bunch together";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse resting by the bottom edge brings the hidden bar back and keeps it; moved away, the
+// bar counts down afresh and goes.
+TEST_F(Bars, TheMouseByTheBottomEdgeHoldsTheBarShown) {
+  RevealBarNearBottomEdge(h.app().input(), *bottom);
+  playing = true;
+  h.Frames(360);
+  ASSERT_FALSE(bottom->isShow()) << "hidden after its countdown";
+  eng::Input& mouse = h.app().input();
+
+  mouse.PointerMove({0, 200});  // over the table
+  h.Frames(30);
+  EXPECT_FALSE(bottom->isShow());
+
+  mouse.PointerMove({30, -960 / 2.0f + BottomEdgeBand(960) - 2});
+  h.Frames(30);
+  EXPECT_TRUE(bottom->isShow());
+  h.Frames(600);  // 10 s resting there
+  EXPECT_TRUE(bottom->isShow()) << "held while the mouse rests by the edge";
+  EXPECT_EQ(BarY(), 0);
+
+  mouse.PointerMove({30, 0});
+  h.Frames(295);
+  EXPECT_TRUE(bottom->isShow()) << "a fresh countdown";
+  h.Frames(40);
+  EXPECT_FALSE(bottom->isShow());
 }
 
 }  // namespace
