@@ -665,3 +665,40 @@ TEST_F(Bars, TheMouseByTheBottomEdgeHoldsTheBarShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button with a key shows it in a tip above the button while the mouse rests on it; a button
+// without one shows none.
+TEST_F(Bars, AButtonWithAKeyShowsItInATip) {
+  RevealBarNearBottomEdge(h.app().input(), *bottom);
+  h.Frames(30);
+  eng::Node* tip = bottom->node().parent()->Find("Tooltip");
+  ASSERT_NE(tip, nullptr);
+  const auto hover = [&](std::string_view name) {
+    const eng::Vec3 at = Button(name).WorldPosition();
+    h.app().input().PointerMove({at.x, at.y});
+    h.Frames(1);
+  };
+  struct Case {
+    const char* button;
+    const char* text;  // empty: no tip
+  };
+  for (const Case c : {Case{"newgame", "New  (N)"}, Case{"setting", ""}, Case{"undo", "Undo  (Z)"}}) {
+    hover(c.button);
+    const std::string expected = c.text;
+    EXPECT_EQ(tip->active_self(), !expected.empty()) << c.button;
+    if (expected.empty()) continue;
+    EXPECT_EQ(tip->Find("Text")->GetComponent<eng::Text>()->text(), expected);
+    EXPECT_GT(tip->WorldPosition().y, Button(c.button).WorldPosition().y) << "above its button";
+    const float half = tip->size().x / 2, x = tip->WorldPosition().x;
+    EXPECT_NEAR(x, Button(c.button).WorldPosition().x, Button(c.button).size().x / 2) << "over its button";
+    EXPECT_GE(x - half, -270.0f) << "inside the screen";
+    EXPECT_LE(x + half, 270.0f) << "inside the screen";
+  }
+  h.app().input().PointerMove({0, 200});
+  h.Frames(1);
+  EXPECT_FALSE(tip->active_self()) << "gone with the mouse";
+}
+
+}  // namespace

@@ -265,6 +265,12 @@ def bottom_bar():
         stretch("UIBottomPanel", [0, 0], [1, 1], pivot=[0.5, 0],
                 image={"sprite": "UI/bar_bottom", "raycast": True}, group={},
                 children=[stretch("Buttons", [0, 0], [1, 1], children=buttons)]),
+        # A button's key, shown above it while the mouse rests on it.
+        node("Tooltip", size=[300, 56], active=False,
+             image={"sprite": "UI/counter_strip", "color": "#18202cf0", "raycast": False},
+             children=[stretch("Text", [0.06, 0.1], [0.94, 0.9],
+                               text={"text": "", "size": 30, "fitMin": 10, "color": "#ffffffff",
+                                     "align": "center", "wrap": False})]),
     ])
 
 
