@@ -137,7 +137,8 @@ def confirm():
 # --- tutorial ---
 
 def novice_guide():
-    pages = [{"text": "新手引导%d" % (i + 1), "sprite": "page%d" % i} for i in range(5)]
+    # Five pages of rules, then the desktop keys.
+    pages = [{"text": "新手引导%d" % (i + 1), "sprite": "page%d" % i} for i in range(6)]
     image_node = image("ContentImage", "guide0", wh=(800, 560), aspect=True)
     image_node.update(anchorMin=TOP, anchorMax=TOP, pos=[0, -300],
                       layouts=[{"ids": PORTRAIT, "size": [800, 560], "pos": [0, -300]},
@@ -152,7 +153,7 @@ def novice_guide():
                 children=[image_node, text_node])
     nav = node("Nav", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pos=[0, 100], size=[800, 130], children=[
         node("leftButton", pos=[-330, 0], size=[120, 120], image={"sprite": "UI/arrow_left", "raycast": True}, button={}),
-        node("DotsBack", size=[260, 52], image={"sprite": "UI/counter_strip", "color": "#8796adff", "raycast": False}),
+        node("DotsBack", size=[300, 52], image={"sprite": "UI/counter_strip", "color": "#8796adff", "raycast": False}),
         node("Dots", size=[420, 40], children=[image("point", "UI/page_dot", wh=(28, 28))]),
         node("rightButton", pos=[330, 0], size=[120, 120], image={"sprite": "UI/arrow_right", "raycast": True}, button={}),
     ])
@@ -161,7 +162,7 @@ def novice_guide():
         scroll(160, 200, [page], "Viewport/Content"), nav,
     ])])
     root["data"]["pages"] = pages
-    root["sprites"] = {"page%d" % i: "guide%d" % i for i in range(5)}
+    root["sprites"] = {"page%d" % i: "guide%d" % i for i in range(6)}
     return root
 
 
