@@ -181,3 +181,24 @@ TEST(TableKeys, NAndRAskFirstDuringAGameAndEnterConfirms) {
 }
 
 }  // namespace
+
+namespace {
+
+// A saved game restored over a table with something to redo leaves nothing to redo.
+TEST(RedoRules, ARestoredGameLeavesNothingToRedo) {
+  MoveScene m;
+  Game& g = m.game();
+  m.controller().SendStandby();
+  ASSERT_TRUE(m.Settle());
+  m.controller().SendStandby();
+  ASSERT_TRUE(m.Settle());
+  m.controller().TableUndo();
+  ASSERT_TRUE(m.Settle());
+  ASSERT_TRUE(g.CanRedo());
+  m.Frames(2);  // the game is saved at the frame's end
+  ASSERT_TRUE(g.DataGame()) << "the saved game restores";
+  EXPECT_FALSE(g.CanRedo());
+  EXPECT_EQ(g.Actions().size(), 1u);
+}
+
+}  // namespace
