@@ -25,6 +25,18 @@ void BM_TimeTextTick(benchmark::State& state) {
 // 0: the bench's own 1080x1920 screen; 200: a 200x200 window.
 BENCHMARK(BM_TimeTextTick)->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// The texts alone: fitting and rewriting the three, without drawing the frame.
+void BM_TimeTextWrite(benchmark::State& state) {
+  GameBench b;
+  for (int i = 0; i < 600 && !b.scene->game().CanPlay(); ++i) b.app->Frame();
+  float seconds = 1;
+  for (auto _ : state) {
+    b.scene->game().SetTimesSet(seconds);
+    seconds += 1;
+  }
+}
+BENCHMARK(BM_TimeTextWrite)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
