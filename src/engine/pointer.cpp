@@ -83,7 +83,10 @@ void Input::PointerMove(Vec2 scenePos, Vec2 screenPos) {
   KeepOnScreen(scenePos, screenPos);
   const Vec2 delta = scenePos - position_;
   position_ = scenePos;
-  if (!pressed_) return;
+  if (!pressed_) {
+    if (on_hover) on_hover(scenePos);
+    return;
+  }
   PointerHandler* handler = pressed_handler_.Get();
   const Vec2 moved = scenePos - press_position_;
   const PointerEvent e{scenePos, delta, press_position_, screenPos, true, pressed_node_.Get()};

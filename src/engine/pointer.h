@@ -54,6 +54,8 @@ class Input {
   bool PrimaryUpThisFrame() const { return up_this_frame_; }
   bool BackPressedThisFrame() const { return back_pressed_; }
   bool pressed() const { return pressed_; }
+  // The pointer moved with no button down (a mouse over the window), in scene space.
+  std::function<void(Vec2)> on_hover;
   Vec2 position() const { return position_; }
 
   // Topmost node at the scene position that catches input, or null.

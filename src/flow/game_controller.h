@@ -108,6 +108,8 @@ class GameController : public eng::Behaviour, public MagicRefund {
   // The table's undo command as the player gives it: only while a game is in play, the player
   // may act and the log holds a record; counts the undo and enters the undo state.
   void TableUndo();
+  // Redoes what undo took back last, while the table is in play and something is to redo.
+  void TableRedo();
   // Saves the game on the table (after every completed action, on pause and on quit).
   void SaveGame();
   // Chooses the layout for the current screen size and the left-hand setting.

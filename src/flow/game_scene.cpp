@@ -39,6 +39,7 @@
 #include "ui/magic_panels.h"
 #include "ui/panel_layout_pass.h"
 #include "ui/raycast_target.h"
+#include "ui/bottom_edge_reveal.h"
 #include "ui/ui_bottom_panel.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_top_panel.h"
@@ -277,6 +278,7 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
     if (hints_) hints_->Hint();
   };
   bottomBar_ = UIBottomPanel::Create(*uiRoot, bottomPfb.get(), *layout_.Get(), app_.tweens(), hooks, BindLanguageTexts);
+  if (UIBottomPanel* bar = bottomBar_.Get()) RevealBarNearBottomEdge(app_.input(), *bar);
 }
 
 void GameScene::BuildPanels() {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/card.h"
@@ -73,8 +75,30 @@ nlohmann::json ThemeState(const DataManager& data) {
 const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
       {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11},
-      {"h", SDLK_h}, {"w", SDLK_w}};
+      {"h", SDLK_h}, {"w", SDLK_w}, {"y", SDLK_y}, {"enter", SDLK_RETURN}};
   return names;
+}
+
+// A key name with its modifiers before it ("ctrl+shift+z"); none for an unknown name or modifier.
+std::optional<SDL_Keysym> ParseKey(std::string_view name) {
+  SDL_Keysym key{};
+  for (size_t plus; (plus = name.find('+')) != std::string_view::npos && plus + 1 < name.size();) {
+    const std::string_view mod = name.substr(0, plus);
+    if (mod == "ctrl") {
+      key.mod |= KMOD_LCTRL;
+    } else if (mod == "shift") {
+      key.mod |= KMOD_LSHIFT;
+    } else if (mod == "alt") {
+      key.mod |= KMOD_LALT;
+    } else {
+      return std::nullopt;
+    }
+    name.remove_prefix(plus + 1);
+  }
+  const auto it = KeyNames().find(name);
+  if (it == KeyNames().end()) return std::nullopt;
+  key.sym = it->second;
+  return key;
 }
 
 // A widget a press could reach: it reacts, shows, and every group above it takes input.
@@ -164,12 +188,12 @@ bool GameScriptHost::Key(const std::string& name) {
     e.key.keysym.sym = SDLK_ESCAPE;
     return SDL_PushEvent(&e) == 1;
   }
-  auto it = KeyNames().find(name);
-  if (it == KeyNames().end()) return false;
+  const std::optional<SDL_Keysym> key = ParseKey(name);
+  if (!key) return false;
   SDL_KeyboardEvent e{};
   e.type = SDL_KEYDOWN;
   e.state = SDL_PRESSED;
-  e.keysym.sym = it->second;
+  e.keysym = *key;
   scene_.controller().OnKey(e);
   return true;
 }
@@ -312,6 +336,8 @@ nlohmann::json GameScriptHost::State() const {
           {"moves", g.Moves()},
           {"time", g.TimesSet()},
           {"steps", g.steps()},
+          {"canUndo", !g.Actions().empty()},
+          {"canRedo", g.CanRedo()},
           {"layout", scene_.layout().CurrentLayout()},
           {"difficulty", DataManager::Instance().GameDifficult()},
           {"panels", panels},

@@ -7,7 +7,7 @@
 //
 // Commands: frames N, wait SECONDS, down|move|up|tap X Y, drag X1 Y1 X2 Y2 STEPS, tapcard ID,
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
-// or of the bars with no panel open, can be reached), key n|r|z|space|d|h|w|f11|back,
+// or of the bars with no panel open, can be reached), key [ctrl+|shift+|alt+]n|r|z|y|enter|space|d|h|w|f11, key back,
 // resize W H, pause, resume, quit, deal DIFFICULTY ID…, screenshot FILE, log, state, drop PATH
 // (the rest of the line, spaces and all, is the path of a file dropped on the window; the
 // commands after it wait until the file is taken or refused).
