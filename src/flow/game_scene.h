@@ -34,6 +34,10 @@ class DataManager;
 class GamePanels;
 class HintService;
 class WinPresentation;
+class RewardVideo;
+class WinPanelAds;
+struct CoinPanelsServices;
+struct WinAnimtionServices;
 class UrlOpener;
 class Game;
 struct PlayServices;
@@ -81,6 +85,8 @@ class GameScene {
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
   PlayServices MakePlayServices();
+  CoinPanelsServices MakeCoinPanelsServices();
+  WinAnimtionServices MakeWinAnimtionServices();
 
   eng::App& app_;
   eng::Assets& assets_;
@@ -101,6 +107,9 @@ class GameScene {
   // Stand-ins for the hint code and the win panel's side until they exist: they log once.
   std::unique_ptr<HintService> hints_;
   std::unique_ptr<WinPresentation> win_;
+  // No ad layer here yet: no videos, no interstitials.
+  std::unique_ptr<RewardVideo> rewardVideo_;
+  std::unique_ptr<WinPanelAds> winAds_;
   // Owned by their nodes, which may go before this object does.
   eng::Handle<AdaptiveController> layout_;
   eng::Handle<UIBackgroud> background_;

@@ -18,9 +18,12 @@
 #include "flow/game_controller.h"
 #include "flow/game_scene.h"
 #include "layout/adaptive_controller.h"
+#include "fx/win_animtion_manage.h"
+#include "ui/ui_coin_count.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_message.h"
 #include "ui/ui_novice_guide.h"
+#include "ui/ui_win_panel.h"
 
 namespace {
 
@@ -49,7 +52,8 @@ nlohmann::json ScreenRect(const eng::App& app, const eng::Node* node) {
 
 const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
-      {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11}};
+      {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11},
+      {"enter", SDLK_RETURN}};
   return names;
 }
 
@@ -243,7 +247,23 @@ nlohmann::json GameScriptHost::State() const {
   if (guide) tutorialPage = guide->Index();
   const GameStateMachine* machine = scene_.controller().gameStateMachine();
   const auto* current = machine ? machine->GetCurrentState() : nullptr;
+  const WinAnimtionManage* celebrations = WinAnimtionManage::Instance();
+  nlohmann::json winPanel = nullptr;
+  if (scene_.ui().GetTop() == UIPanelType::win)
+    if (const auto* win = dynamic_cast<const UIWinPanel*>(scene_.ui().PanelIfCreated(UIPanelType::win)))
+      winPanel = {{"time", win->timeText()},       {"moves", g.Moves()},
+                  {"score", g.Scores()},           {"best", win->hightScore},
+                  {"award", win->award()},         {"video", win->videoShown()},
+                  {"newRecord", win->newRecordShown()}, {"tips", win->tipsShown()}};
+  nlohmann::json coinStrip = nullptr;
+  if (const auto* strip = dynamic_cast<const UICoinCount*>(scene_.ui().PanelIfCreated(UIPanelType::coincount)))
+    coinStrip = {{"text", strip->text()}, {"references", strip->references()}, {"x", strip->x()}};
   return {{"state", current ? static_cast<int>(current->ID()) : -1},
+          {"coins", data.CoinCount()},
+          {"wands", data.MagicCount()},
+          {"celebration", celebrations ? celebrations->Playing() : -1},
+          {"winPanel", winPanel},
+          {"coinStrip", coinStrip},
           {"playing", g.Playing()},
           {"canPlay", g.CanPlay()},
           {"score", g.Scores()},
@@ -261,4 +281,12 @@ nlohmann::json GameScriptHost::State() const {
           {"stock", stock},
           {"slots", slots},
           {"cards", cards}};
+}
+
+std::optional<std::string> GameScriptHost::Celebrate(int index) {
+  WinAnimtionManage* celebrations = WinAnimtionManage::Instance();
+  if (!celebrations) return "celebrate: no celebrations in this scene";
+  if (index < 0 || index >= WinAnimtionManage::kEntryCount) return "celebrate: the index must be 0 to 23";
+  if (!celebrations->PlayEntry(index, {})) return "celebrate: celebration " + std::to_string(index) + " did not start";
+  return std::nullopt;
 }

@@ -36,6 +36,7 @@ class GameScriptHost final : public ScriptHost {
   bool Screenshot(const std::string& path) override;
   std::vector<std::string> TakeLog() override;
   nlohmann::json State() const override;
+  std::optional<std::string> Celebrate(int index) override;
 
  private:
   // A point of the widget where a press reaches it, in scene coordinates; none when it is covered.
