@@ -62,18 +62,18 @@ Points Circle(float radius, eng::Vec3 centre = {}, int count = 36, float from = 
 }
 
 Points ClubPath() {
-  // Three leaves round the top and a flared stem, drawn as one outline.
+  // Three round leaves and a flared stem, drawn as one outline.
   Points p;
   const auto arc = [&](eng::Vec3 c, float r, float a0, float a1) {
     for (int i = 0; i <= 10; ++i) p.push_back(c + Polar(r, a0 + (a1 - a0) * static_cast<float>(i) / 10));
   };
-  arc({-150, -10, 0}, 150, -40, -250);
-  arc({0, 200, 0}, 150, -130, 130 - 360 + 360);
-  arc({150, -10, 0}, 150, 70, -140);
-  p.push_back({40, -120, 0});
-  p.push_back({110, -380, 0});
-  p.push_back({-110, -380, 0});
-  p.push_back({-40, -120, 0});
+  arc({-215, -20, 0}, 165, -20, -300);
+  arc({0, 250, 0}, 165, -120, 120 - 360);
+  arc({215, -20, 0}, 165, 120, -160);
+  p.push_back({45, -150, 0});
+  p.push_back({130, -450, 0});
+  p.push_back({-130, -450, 0});
+  p.push_back({-45, -150, 0});
   return p;
 }
 
@@ -250,20 +250,22 @@ Points LetterS() {
 }
 
 Points Bounces() {
-  Points p;
-  float x = -620, height = 620;
-  const float floor = -480;
-  p.push_back({x, 300, 0});
+  // From high on the left, bouncing lower each time across the screen and out on the right.
+  Points p{{-430, 380, 0}};
+  float x = -430, top = 380;
+  const float floor = -520;
   for (int bounce = 0; bounce < 4; ++bounce) {
-    const float width = 340 - 60.0f * static_cast<float>(bounce);
-    for (int i = 0; i <= 8; ++i) {
-      const float t = static_cast<float>(i) / 8;
-      const float y = floor + height * 4 * t * (1 - t) * (bounce == 0 ? 1 : 1);
-      p.push_back({x + width * t, bounce == 0 && t < 0.5f ? floor + (300 - floor) * (1 - 2 * t) * (1 - 2 * t) : y, 0});
+    const float width = 420 - 70.0f * static_cast<float>(bounce);
+    for (int i = 1; i <= 10; ++i) {
+      const float t = static_cast<float>(i) / 10;
+      // The first arc only falls; the others rise and fall.
+      const float y = bounce == 0 ? top + (floor - top) * t * t : floor + (top - floor) * 4 * t * (1 - t);
+      p.push_back({x + width * t, y, 0});
     }
     x += width;
-    height *= 0.6f;
+    top = floor + (top - floor) * 0.55f;
   }
+  p.push_back({x + 500, floor + 200, 0});
   return p;
 }
 
@@ -271,7 +273,7 @@ Points Wave(float y, float amplitude, float phase) {
   Points p;
   for (int i = 0; i <= 32; ++i) {
     const float t = static_cast<float>(i) / 32;
-    p.push_back({-1200 + 2400 * t, y + amplitude * std::sin(t * 4 * kPi + phase), 0});
+    p.push_back({-620 + 1240 * t, y + amplitude * std::sin(t * 4 * kPi + phase), 0});
   }
   return p;
 }
@@ -312,15 +314,17 @@ CelebrationShapes Build() {
   s.starPath2 = Closed(Star(480, 200));
   s.siPath0 = LetterS();
   s.siPath1 = {{230, 380, 0}, {230, -280, 0}};
-  for (int i = 0; i < kGroupCards; ++i) s.ballMovePos.push_back({-620 - 9.0f * static_cast<float>(i), 300 + 5.0f * static_cast<float>(i), 0});
+  // Each group is a ball of 13 cards: one in the middle, twelve round it.
+  s.ballMovePos.push_back({-430, 380, 0});
+  for (int i = 0; i < kGroupCards - 1; ++i) s.ballMovePos.push_back(eng::Vec3{-430, 380, 0} + Polar(70, 30.0f * static_cast<float>(i)));
   s.ballMovePath = Bounces();
   s.circleTurnBigPath = Closed(Circle(430, {}, 36, 90));
   const eng::Vec3 quadrants[] = {{-230, 230, 0}, {230, 230, 0}, {230, -230, 0}, {-230, -230, 0}};
   for (const auto& c : quadrants) s.circleTurnSmallPaths.push_back(Closed(Circle(160, c, 24, 90)));
   for (int g = 0; g < 4; ++g)
     s.wavePaths.push_back(Wave(360 - 240.0f * static_cast<float>(g), 110, static_cast<float>(g) * kPi / 2));
-  s.fireworksPos.push_back({{0, 0, 0}, 0.32f, 0});
-  for (int i = 0; i < 12; ++i) s.fireworksPos.push_back({{0, 0, 0}, 0.22f, 30.0f * static_cast<float>(i)});
+  s.fireworksPos.push_back({{0, 0, 0}, 0.42f, 0});
+  for (int i = 0; i < 12; ++i) s.fireworksPos.push_back({{0, 0, 0}, 0.34f, 30.0f * static_cast<float>(i)});
   s.carPath = Road();
   return s;
 }

@@ -436,9 +436,14 @@ eng::TweenPtr WinAnimtionManage::PlayWave(std::function<void()> onPlay) {
   for (int i = 0; i < fx::kPictureCards; ++i) start.push_back({s.wavePaths[i / fx::kGroupCards][0], 0.42f, 0});
   SetAniCardSprite(start);
   auto composite = std::make_unique<fx::CompositeAnimation>(ctx_);
+  // The waves run the whole width: wider screens stretch them.
+  const float stretch = std::max(1.0f, ctx_.Screen().x * 1080.0f / MinSide() / 1080.0f);
+  std::vector<fx::Points> waves = s.wavePaths;
+  for (auto& wave : waves)
+    for (auto& p : wave) p.x *= stretch;
   for (int g = 0; g < 4; ++g) {
     auto p = std::make_unique<fx::DelayPathAnimation>(ctx_);
-    p->Setting(s.wavePaths[g], 4, 1, Ease::Linear, 1);
+    p->Setting(waves[g], 4, 1, Ease::Linear, 1);
     composite->Add(std::move(p));
   }
   fx::CompositeAnimation* played = composite.get();

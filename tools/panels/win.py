@@ -33,14 +33,15 @@ def win_panel():
     for i, x in enumerate([-290, -225, 225, 290]):
         letters[i]["pos"] = [x, 0]
     record = node("NewRecord", pos=[0, 300], size=[700, 90], children=[
-        node("Mask", size=[640, 84], children=[
+        # The sweep runs -540..540 inside a node squeezed to the ribbon's width.
+        node("Sweep", size=[640, 84], scale=[0.36, 1, 1], children=[
             image("AdtiveLight", "UI/light_sweep", wh=(180, 110), color="#ffffffa0"),
         ]),
         image("Ribbon", "UI/counter_strip", wh=(420, 84), color="#e8494fff"),
         text("Word", "新纪录", 46, color=WHITE, bold=True, wh=(380, 74)),
         node("Letters", size=[700, 90], children=letters),
     ])
-    award = node("AwardRow", pos=[0, -215], size=[760, 110], children=[
+    award = node("AwardRow", pos=[0, -185], size=[760, 110], children=[
         image("AwardBack", "UI/counter_strip", wh=(360, 100), color="#2b3446ff"),
         node("CoinOrigin", pos=[-110, 0], size=[90, 90], image={"sprite": "UI/coin", "raycast": False}),
         literal(text("AwardValue", None, 54, color=GOLD, bold=True, align="left", pos=(40, 0), wh=(180, 80)), "0"),
@@ -48,12 +49,12 @@ def win_panel():
         node("TipsButton", pos=[330, 0], size=[80, 80], image={"sprite": "UI/icon_video", "raycast": True},
              button={}),
     ])
-    tips = node("Tips", pos=[0, -240], size=[640, 140], children=[
-        image("Bubble", "UI/tips_bubble", wh=(640, 130)),
-        image("Arrow", "UI/tips_arrow", pos=(-193, -78), wh=(44, 30), rot=[0, 0, 180]),
-        text("TipsText", "点击继续领取金币", 36, color=INK, wrap=True, wh=(580, 110), fit=20),
+    tips = node("Tips", pos=[0, -300], size=[640, 130], children=[
+        image("Bubble", "UI/tips_bubble", wh=(640, 110)),
+        image("Arrow", "UI/tips_arrow", pos=(0, -68), wh=(44, 30), rot=[0, 0, 180]),
+        text("TipsText", "点击继续领取金币", 34, color=INK, wrap=True, wh=(600, 96), fit=18),
     ])
-    buttons = node("Buttons", pos=[0, -400], size=[800, 160], children=[
+    buttons = node("Buttons", pos=[0, -440], size=[800, 160], children=[
         image("ContinueGlow", "UI/light_glow", wh=(480, 240), color="#fff7c8ff"),
         image("VideoGlow", "UI/light_glow", pos=(193.5, 0), wh=(480, 240), color="#fff7c8ff"),
         button("continue", "UI/btn_green", "继续", (0, 0), (360, 130), size=48),
@@ -63,7 +64,7 @@ def win_panel():
                  image("Badge", "UI/badge_x10", pos=(60, 0), wh=(130, 84)),
              ]),
     ])
-    top = node("Top", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, 40], size=[900, 400], children=[
+    top = node("Top", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, 0], size=[900, 400], children=[
         image("PointLight", "UI/light_rays", wh=(820, 820), color="#ffe9a0c0"),
         image("Trophy", "UI/win_trophy", pos=(0, 20), wh=(300, 300), aspect=True),
         sparkle("SparksLeft", (-250, 40)),
@@ -72,32 +73,32 @@ def win_panel():
     kids = [
         top,
         record,
-        stat_row("Time", "时间", 170),
-        stat_row("Move", "移动", 74),
-        stat_row("Score", "分数", -22),
-        stat_row("Best", "最高分", -118),
+        stat_row("Time", "时间", 190),
+        stat_row("Move", "移动", 100),
+        stat_row("Score", "分数", 10),
+        stat_row("Best", "最高分", -80),
         award,
         buttons,
         tips,
     ]
-    return panel_root("win", [body((940, 1180), (940, 1180), kids)])
+    return panel_root("win", [body((940, 1240), (940, 1240), kids)])
 
 
 def win_banner():
-    stage = node("Stage", size=[1000, 700], data={"showTime": 0.5, "holdTime": 1.5}, children=[
-        image("Rays", "UI/win_rays", wh=(1100, 1100), color="#fff1b0d0"),
+    # The stage grows in; the picture inside it fits the screen.
+    picture = node("Picture", size=[1000, 1000], data={"fitInside": 0.02}, children=[
+        image("Rays", "UI/win_rays", wh=(1000, 1000), color="#fff1b0c0"),
         image("Trophy", "UI/win_trophy", pos=(0, 90), wh=(380, 380), aspect=True),
         node("Ribbon", pos=[0, -170], size=[860, 200], image={"sprite": "UI/win_ribbon", "raycast": False},
              children=[text("Title", "你赢了！", 76, color=WHITE, bold=True, pos=(0, 12), wh=(620, 110), fit=30)]),
     ])
+    stage = node("Stage", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0], data={"showTime": 0.5, "holdTime": 1.5},
+                 children=[picture])
     return node("winAni", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0], children=[stage])
 
 
 def coin_strip():
-    strip = node("root", anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], pos=[0, -200], size=[300, 100],
-                 layouts=[{"ids": [0, 1], "size": [300, 100], "pos": [0, -200]},
-                          {"ids": [2, 3], "size": [300, 100], "pos": [0, -150]}],
-                 layoutOptions={"changeType": 1},
+    strip = node("root", anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], pos=[0, -130], size=[300, 100],
                  image={"sprite": "UI/counter_strip", "color": "#1d2534e8", "raycast": True},
                  children=[
                      node("target", pos=[-95, 0], size=[76, 76], image={"sprite": "UI/coin", "raycast": False}),
