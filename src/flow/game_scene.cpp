@@ -339,7 +339,7 @@ CoinPanelsServices GameScene::MakeCoinPanelsServices() {
   winAds_ = std::make_unique<NullWinPanelAds>();
   CoinPanelsServices coins;
   coins.data = &data_;
-  coins.video = rewardVideo_.get();
+  coins.video = options_.rewardVideo ? options_.rewardVideo : rewardVideo_.get();
   coins.ads = winAds_.get();
   coins.input = &app_.input();
   coins.figures = [this] { return WinFigures{game_->TimesSet(), game_->Moves(), game_->Scores()}; };

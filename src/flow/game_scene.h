@@ -56,6 +56,8 @@ struct GameSceneOptions {
   std::string language;
   // The private files folder (the player's own pictures).
   std::filesystem::path filesDir;
+  // The rewarded videos; none: there are none. Must outlive the scene.
+  RewardVideo* rewardVideo = nullptr;
 };
 
 class GameScene {

@@ -255,6 +255,9 @@ nlohmann::json GameScriptHost::State() const {
                   {"score", g.Scores()},           {"best", win->hightScore},
                   {"award", win->award()},         {"video", win->videoShown()},
                   {"newRecord", win->newRecordShown()}, {"tips", win->tipsShown()}};
+  nlohmann::json record = nullptr;
+  if (const DataManager::Statistics* stats = DataManager::Instance().StatisticsOf(data.GameDifficult()))
+    record = {{"won", stats->GameWon()}, {"best", stats->HightestScore()}};
   nlohmann::json coinStrip = nullptr;
   if (const auto* strip = dynamic_cast<const UICoinCount*>(scene_.ui().PanelIfCreated(UIPanelType::coincount)))
     coinStrip = {{"text", strip->text()}, {"references", strip->references()}, {"x", strip->x()}};
@@ -264,6 +267,7 @@ nlohmann::json GameScriptHost::State() const {
           {"celebration", celebrations ? celebrations->Playing() : -1},
           {"winPanel", winPanel},
           {"coinStrip", coinStrip},
+          {"record", record},
           {"playing", g.Playing()},
           {"canPlay", g.CanPlay()},
           {"score", g.Scores()},

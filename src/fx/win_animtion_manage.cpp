@@ -33,7 +33,7 @@ WinAnimtionManage::WinAnimtionManage(eng::TweenManager& tweens, WinAnimtionServi
         [self](int, float) {
           if (auto* director = self.Get()) director->CompleteRunning();
         },
-        100);
+        kLayoutPriority);
   }
 }
 
@@ -97,11 +97,12 @@ void WinAnimtionManage::CompleteRunning() {
 }
 
 std::function<void()> WinAnimtionManage::Report(std::function<void()> onPlay) {
-  return [this, self = eng::Handle<WinAnimtionManage>(this), onPlay = std::move(onPlay)] {
+  const unsigned long long pressesAtStart = services_.input ? services_.input->PressCount() : 0;
+  return [this, self = eng::Handle<WinAnimtionManage>(this), onPlay = std::move(onPlay), pressesAtStart] {
     if (!self.Get()) return;
     if (playing_ == 23) TurnCarCards();
     if (onPlay) onPlay();
-    if (services_.input && services_.input->PrimaryDownThisFrame()) CompleteRunning();
+    if (services_.input && services_.input->PressCount() != pressesAtStart) CompleteRunning();
   };
 }
 

@@ -47,6 +47,9 @@ class WinAnimtionManage : public eng::Trackable {
  public:
   static constexpr int kEntryCount = 24;
   static constexpr float kEndDelay = 0.2f;
+  // A layout change ends a celebration, and puts the table back, before the cards (99) and the
+  // table (100) take the new layout.
+  static constexpr int kLayoutPriority = 0;
 
   WinAnimtionManage(eng::TweenManager& tweens, WinAnimtionServices services);
   ~WinAnimtionManage() override;

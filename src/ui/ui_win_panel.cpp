@@ -325,7 +325,9 @@ void UIWinPanel::ShowTips() {
 }
 
 eng::Task UIWinPanel::TipsWatch() {
-  while (!(services_.input && services_.input->PrimaryDownThisFrame())) co_await eng::NextFrame{};
+  // Counted presses: a press and release between two frames hides the bubble too.
+  const unsigned long long presses = services_.input ? services_.input->PressCount() : 0;
+  while (!services_.input || services_.input->PressCount() == presses) co_await eng::NextFrame{};
   tipsCor_ = 0;
   if (eng::CanvasGroup* tips = tipsCg_.Get()) tips->set_alpha(0);
 }

@@ -46,7 +46,7 @@ def win_panel():
         node("CoinOrigin", pos=[-110, 0], size=[90, 90], image={"sprite": "UI/coin", "raycast": False}),
         literal(text("AwardValue", None, 54, color=GOLD, bold=True, align="left", pos=(40, 0), wh=(180, 80)), "0"),
         image("X10Logo", "UI/badge_x10", pos=(230, 20), wh=(120, 80), active=False),
-        node("TipsButton", pos=[330, 0], size=[80, 80], image={"sprite": "UI/icon_video", "raycast": True},
+        node("TipsButton", pos=[330, 0], size=[80, 80], image={"sprite": "UI/icon_hint", "raycast": True, "color": "#8796adff"},
              button={}),
     ])
     tips = node("Tips", pos=[0, -300], size=[640, 130], children=[
@@ -98,7 +98,11 @@ def win_banner():
 
 
 def coin_strip():
+    # At the top right under the bar; the code slides it out to the right by its x.
     strip = node("root", anchorMin=[1, 1], anchorMax=[1, 1], pivot=[1, 1], pos=[0, -130], size=[300, 100],
+                 layouts=[{"ids": [0, 1, 2, 3], "size": [300, 100], "pivot": [1, 1], "refAnchor": [0.5, 0.5],
+                           "pos": [0, -130]}],
+                 layoutOptions={"changeType": 1},
                  image={"sprite": "UI/counter_strip", "color": "#1d2534e8", "raycast": True},
                  children=[
                      node("target", pos=[-95, 0], size=[76, 76], image={"sprite": "UI/coin", "raycast": False}),
