@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/harness.h"
@@ -43,11 +44,14 @@ int C(int run, int rank) { return 6 * run + rank; }
 // the same way on the three stock deals; runs 6 and 7 from the last two cards of every column.
 // Run r is cards 6r to 6r + 5, one suit at every difficulty.
 struct CraftedWin {
+  // The column taking ranks 4, 2, 0 and the one taking 5, 3, 1. The first never lies on a 5, so
+  // that with one suit no run completes before its time on a card of the last two runs.
+  static constexpr std::pair<int, int> kPairs[3] = {{2, 0}, {3, 1}, {4, 5}};
   std::vector<int> order = std::vector<int>(48);
   std::vector<std::string> moves;  // "dragcard ID COLUMN" or "key d", each with the frames it needs
   CraftedWin() {
     for (int p = 0; p < 3; ++p) {
-      const int a = 2 * p, b = a + 1;
+      const auto [a, b] = kPairs[p];
       order[12 + a] = C(p, 4), order[18 + a] = C(p, 2), order[24 + a] = C(p, 0);
       order[12 + b] = C(p, 5), order[18 + b] = C(p, 3), order[24 + b] = C(p, 1);
       // The last stock pile is dealt first; card i of a pile goes to column i.
@@ -59,9 +63,9 @@ struct CraftedWin {
     const int bottoms[6][2] = {{C(y, 4), C(x, 5)}, {C(y, 3), C(y, 5)}, {C(x, 2), C(x, 0)},
                                {C(x, 3), C(x, 1)}, {C(y, 2), C(x, 4)}, {C(y, 1), C(y, 0)}};
     for (int c = 0; c < 6; ++c) order[c] = bottoms[c][0], order[c + 6] = bottoms[c][1];
-    for (int p = 0; p < 3; ++p) Pass(p, 2 * p, 2 * p + 1);
+    for (int p = 0; p < 3; ++p) Pass(p, kPairs[p].first, kPairs[p].second);
     for (int i = 0; i < 3; ++i) moves.push_back("key d\nframes 60");
-    for (int p = 0; p < 3; ++p) Pass(3 + p, 2 * p, 2 * p + 1);
+    for (int p = 0; p < 3; ++p) Pass(3 + p, kPairs[p].first, kPairs[p].second);
     const int last[][2] = {{C(x, 0), 3}, {C(x, 1), 2}, {C(x, 2), 3}, {C(x, 3), 4}, {C(x, 4), 0}, {C(y, 5), 2},
                            {C(y, 4), 2}, {C(y, 3), 2}, {C(y, 2), 2}, {C(y, 0), 0}, {C(y, 1), 2}, {C(y, 0), 2}};
     for (const auto& m : last) Drag(m[0], m[1], &m == &last[4] || &m == &last[11]);
