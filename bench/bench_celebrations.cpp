@@ -1,8 +1,11 @@
 // Each of the 24 celebrations played through at 1080x1920 on the software renderer: the time of
-// its slowest frame (the celebration must hold 60 frames a second, 16.7 ms, with room to spare).
+// its slowest frame, on the wall clock and in this thread's processor time (the celebration must
+// hold 60 frames a second; the target is under 8 ms a frame).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
+
+#include <time.h>
 
 #include <algorithm>
 
@@ -11,11 +14,18 @@
 
 namespace {
 
+// This thread's processor time in milliseconds: what a frame costs, whatever else the machine runs.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_Celebration(benchmark::State& state) {
   GameBench b;
   WinAnimtionManage* director = WinAnimtionManage::Instance();
   const int index = static_cast<int>(state.range(0));
-  double slowest = 0, total = 0;
+  double slowest = 0, total = 0, slowestCpu = 0;
   int frames = 0;
   for (auto _ : state) {
     bool done = false;
@@ -25,7 +35,9 @@ void BM_Celebration(benchmark::State& state) {
     }
     for (int i = 0; i < 900 && !done; ++i) {
       const uint64_t start = SDL_GetPerformanceCounter();
+      const double cpuStart = ThreadMs();
       b.app->Frame();
+      slowestCpu = std::max(slowestCpu, ThreadMs() - cpuStart);
       const double ms = 1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - start) /
                         static_cast<double>(SDL_GetPerformanceFrequency());
       slowest = std::max(slowest, ms);
@@ -34,6 +46,7 @@ void BM_Celebration(benchmark::State& state) {
     }
   }
   state.counters["slowest_ms"] = slowest;
+  state.counters["slowest_cpu_ms"] = slowestCpu;
   state.counters["mean_ms"] = frames ? total / frames : 0;
   state.counters["frames"] = frames;
 }

@@ -64,7 +64,7 @@ def win_panel():
                  image("Badge", "UI/badge_x10", pos=(60, 0), wh=(130, 84)),
              ]),
     ])
-    top = node("Top", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, 0], size=[900, 400], children=[
+    top = node("Top", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, -110], size=[900, 400], children=[
         image("PointLight", "UI/light_rays", wh=(820, 820), color="#ffe9a0c0"),
         image("Trophy", "UI/win_trophy", pos=(0, 20), wh=(300, 300), aspect=True),
         sparkle("SparksLeft", (-250, 40)),
