@@ -38,6 +38,10 @@ class RewardVideo;
 class WinPanelAds;
 struct CoinPanelsServices;
 struct WinAnimtionServices;
+class GameAdPolicy;
+class ReturnNotification;
+class ScreenRotation;
+struct GameControllerServices;
 class UrlOpener;
 class Game;
 struct PlayServices;
@@ -72,6 +76,9 @@ class GameScene {
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
+  // The bars, or null while not built.
+  const UITopPanel* topBar() const;
+  const UIBottomPanel* bottomBar() const;
 
  private:
   class Adapters;
@@ -86,6 +93,7 @@ class GameScene {
   void BuildPanels();
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
+  void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
   CoinPanelsServices MakeCoinPanelsServices();
   WinAnimtionServices MakeWinAnimtionServices();
@@ -106,12 +114,15 @@ class GameScene {
   std::unique_ptr<UrlOpener> urls_;
   std::unique_ptr<GamePanels> panels_;
   std::unique_ptr<CardInput> input_;
-  // Stand-ins for the hint code and the win panel's side until they exist: they log once.
+  // The stand-in for the hint code (it logs once) and the win flow's presentation.
   std::unique_ptr<HintService> hints_;
   std::unique_ptr<WinPresentation> win_;
   // No ad layer here yet: no videos, no interstitials.
   std::unique_ptr<RewardVideo> rewardVideo_;
   std::unique_ptr<WinPanelAds> winAds_;
+  std::unique_ptr<GameAdPolicy> desktopAds_;
+  std::unique_ptr<ReturnNotification> desktopNotification_;
+  std::unique_ptr<ScreenRotation> desktopRotation_;
   // Owned by their nodes, which may go before this object does.
   eng::Handle<AdaptiveController> layout_;
   eng::Handle<UIBackgroud> background_;

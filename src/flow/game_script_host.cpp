@@ -14,15 +14,18 @@
 #include "engine/pointer.h"
 #include "engine/scroll_view.h"
 #include "engine/selectable.h"
+#include "engine/text.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "flow/game_scene.h"
 #include "layout/adaptive_controller.h"
 #include "fx/win_animtion_manage.h"
+#include "ui/ui_bottom_panel.h"
 #include "ui/ui_coin_count.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_message.h"
 #include "ui/ui_novice_guide.h"
+#include "ui/ui_top_panel.h"
 #include "ui/ui_win_panel.h"
 
 namespace {
@@ -215,6 +218,18 @@ std::optional<eng::Vec2> GameScriptHost::ReachablePoint(eng::Node& button) const
   return std::nullopt;
 }
 
+namespace {
+
+// Whether the bottom bar is up (or going up), and the time the top bar shows.
+nlohmann::json BarsState(const GameScene& scene) {
+  const UIBottomPanel* bottom = scene.bottomBar();
+  const UITopPanel* top = scene.topBar();
+  const eng::Text* time = top ? top->text_time() : nullptr;
+  return {{"bottomShown", bottom && bottom->isShow()}, {"timeText", time ? time->text() : ""}};
+}
+
+}  // namespace
+
 nlohmann::json GameScriptHost::State() const {
   Game& g = scene_.game();
   nlohmann::json columns = nlohmann::json::array(), stock = nlohmann::json::array(), slots = nlohmann::json::array(),
@@ -261,7 +276,9 @@ nlohmann::json GameScriptHost::State() const {
   nlohmann::json coinStrip = nullptr;
   if (const auto* strip = dynamic_cast<const UICoinCount*>(scene_.ui().PanelIfCreated(UIPanelType::coincount)))
     coinStrip = {{"text", strip->text()}, {"references", strip->references()}, {"x", strip->x()}};
-  return {{"state", current ? static_cast<int>(current->ID()) : -1},
+  nlohmann::json bars = BarsState(scene_);
+  return {{"bars", bars},
+          {"state", current ? static_cast<int>(current->ID()) : -1},
           {"coins", data.CoinCount()},
           {"wands", data.MagicCount()},
           {"celebration", celebrations ? celebrations->Playing() : -1},
