@@ -70,6 +70,7 @@ void Input::PointerDown(Vec2 scenePos, Vec2 screenPos) {
   pressed_ = true;
   dragging_ = false;
   down_this_frame_ = true;
+  ++press_count_;
   position_ = press_position_ = scenePos;
   Node* hit = HitTest(scenePos);
   pressed_node_ = hit;

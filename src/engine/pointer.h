@@ -51,6 +51,9 @@ class Input {
   // Clears the per-frame flags; called by the app at the start of each frame.
   void BeginFrame();
   bool PrimaryDownThisFrame() const { return down_this_frame_; }
+  // Presses of the primary pointer since the input began; a press and release between two
+  // frames counts too, which the per-frame flag cannot show to code that runs before it.
+  unsigned long long PressCount() const { return press_count_; }
   bool PrimaryUpThisFrame() const { return up_this_frame_; }
   bool BackPressedThisFrame() const { return back_pressed_; }
   bool pressed() const { return pressed_; }
@@ -73,6 +76,7 @@ class Input {
   bool pressed_ = false;
   bool dragging_ = false;
   bool down_this_frame_ = false;
+  unsigned long long press_count_ = 0;
   bool up_this_frame_ = false;
   bool back_pressed_ = false;
   bool suppress_click_ = false;

@@ -497,8 +497,16 @@ void GameController::KeyCommand(DesktopKey key) {
   }
 }
 
+bool GameController::WinPanelKey(SDL_Keycode key) {
+  const bool confirm = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
+  if (!confirm || !services_.ui || services_.ui->GetTop() != UIPanelType::win) return false;
+  panels_->WinContinue();
+  return true;
+}
+
 void GameController::OnKey(const SDL_KeyboardEvent& event) {
   if (event.type != SDL_KEYDOWN || event.repeat) return;
+  if (WinPanelKey(event.keysym.sym)) return;
   if (HandleTableKey(*this, event)) return;
   if (const auto key = DesktopKeyFor(event.keysym.sym)) KeyCommand(*key);
 }

@@ -23,11 +23,14 @@
 #include "layout/adaptive_controller.h"
 #include "play/game_hints.h"
 #include "res/resouces_manager.h"
+#include "fx/win_animtion_manage.h"
 #include "ui/ui_bottom_panel.h"
+#include "ui/ui_coin_count.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_message.h"
 #include "ui/ui_novice_guide.h"
 #include "ui/ui_top_panel.h"
+#include "ui/ui_win_panel.h"
 
 namespace {
 
@@ -327,9 +330,29 @@ nlohmann::json GameScriptHost::State() const {
   if (guide) tutorialPage = guide->Index();
   const GameStateMachine* machine = scene_.controller().gameStateMachine();
   const auto* current = machine ? machine->GetCurrentState() : nullptr;
+  const WinAnimtionManage* celebrations = WinAnimtionManage::Instance();
+  nlohmann::json winPanel = nullptr;
+  if (scene_.ui().GetTop() == UIPanelType::win)
+    if (const auto* win = dynamic_cast<const UIWinPanel*>(scene_.ui().PanelIfCreated(UIPanelType::win)))
+      winPanel = {{"time", win->timeText()},       {"moves", g.Moves()},
+                  {"score", g.Scores()},           {"best", win->hightScore},
+                  {"award", win->award()},         {"video", win->videoShown()},
+                  {"newRecord", win->newRecordShown()}, {"tips", win->tipsShown()}};
+  nlohmann::json record = nullptr;
+  if (const DataManager::Statistics* stats = DataManager::Instance().StatisticsOf(data.GameDifficult()))
+    record = {{"won", stats->GameWon()}, {"best", stats->HightestScore()}};
+  nlohmann::json coinStrip = nullptr;
+  if (const auto* strip = dynamic_cast<const UICoinCount*>(scene_.ui().PanelIfCreated(UIPanelType::coincount)))
+    coinStrip = {{"text", strip->text()}, {"references", strip->references()}, {"x", strip->x()}};
   nlohmann::json bars = BarsState(scene_);
   return {{"bars", bars},
           {"state", current ? static_cast<int>(current->ID()) : -1},
+          {"coins", data.CoinCount()},
+          {"wands", data.MagicCount()},
+          {"celebration", celebrations ? celebrations->Playing() : -1},
+          {"winPanel", winPanel},
+          {"coinStrip", coinStrip},
+          {"record", record},
           {"playing", g.Playing()},
           {"canPlay", g.CanPlay()},
           {"score", g.Scores()},
@@ -355,4 +378,12 @@ nlohmann::json GameScriptHost::State() const {
           {"autoHintTimer", scene_.hints() ? scene_.hints()->autoHintTimer() : 0.0f},
           {"magic", data.MagicCount()},
           {"usedMagic", data.UsedMagicCount()}};
+}
+
+std::optional<std::string> GameScriptHost::Celebrate(int index) {
+  WinAnimtionManage* celebrations = WinAnimtionManage::Instance();
+  if (!celebrations) return "celebrate: no celebrations in this scene";
+  if (index < 0 || index >= WinAnimtionManage::kEntryCount) return "celebrate: the index must be 0 to 23";
+  if (!celebrations->PlayEntry(index, {})) return "celebrate: celebration " + std::to_string(index) + " did not start";
+  return std::nullopt;
 }

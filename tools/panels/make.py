@@ -8,6 +8,7 @@ from common import (INK, LANDSCAPE, MUTED, PORTRAIT, WHITE, body, button, close_
                     switch, tab, text, title, write_archive)
 import magic
 import theme
+import win
 
 BUNDLE = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Bundle")
 
@@ -235,6 +236,7 @@ def main():
     write_archive(BUNDLE, "panelres", [("UITopPanel", top_bar()), ("UIBottomPanel", bottom_bar())])
     magic.write(BUNDLE)
     theme.main(BUNDLE)
+    win.write(BUNDLE)
 
 
 
