@@ -8,7 +8,6 @@
 namespace {
 
 // The message strip's text when the player owns no wand.
-constexpr std::string_view kNoMagicLeft = "没有魔棒了";
 
 }  // namespace
 
@@ -27,10 +26,7 @@ void GameController::MagicButtonClick() {
   if (play_.hints) play_.hints->StopHint();
   UIManager* ui = services_.ui;
   if (!ui) return;
-  if (MagicCount() <= 0) {
-    ui->ShowMessage(language_->GetString(kNoMagicLeft));
-    return;
-  }
+  // With no wand left the question still opens: its yes leads to the shop.
   ui->Open(UIPanelType::usemagic);
 }
 

@@ -21,7 +21,6 @@
 namespace {
 
 // The message strip's text when the player owns no wand.
-constexpr std::string_view kNoMagicLeft = "没有魔棒了";
 
 void Adopt(eng::Node& root, AdaptiveController* layout) {
   BindLanguageTexts(root);
@@ -63,10 +62,9 @@ void GameScene::BuildMagic() {
   hooks.magicButtonClick = [] {
     if (GameController* gc = GameController::Instance()) gc->MagicButtonClick();
   };
+  // No wand left: the shop opens over the question, which comes back when the shop closes.
   hooks.noMagicLeft = [this] {
-    if (!ui_) return;
-    ui_->CloseAll();
-    ui_->ShowMessage(language_->GetString(kNoMagicLeft));
+    if (ui_) ui_->Open(UIPanelType::magicshop);
   };
   hooks.playing = [this] { return game_ && game_->Playing(); };
   hooks.pointerWentDown = [this] { return app_.input().PrimaryDownThisFrame(); };

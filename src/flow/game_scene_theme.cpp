@@ -16,6 +16,7 @@
 #include "platform/reward_video.h"
 #include "res/resouces_manager.h"
 #include "res/ui_backgroud.h"
+#include "ui/ui_get_coin_panel.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_theme_panel.h"
 
@@ -55,8 +56,7 @@ void GameScene::BuildThemePanel(std::function<void(eng::Node& root)> bindTemplat
     if (GameController* gc = GameController::Instance()) gc->SetCoinsCount(coins);
   };
   s.openGetCoins = [ui = ui_.get()](int coins) {
-    eng::LogOnce(eng::LogLevel::Warn, "theme.getcoin",
-                 "the get-coins panel opens without its count of " + std::to_string(coins) + " until it has code");
+    if (auto* reward = ui->GetPanel<UIGetCoinPanel>(UIPanelType::getcoin)) reward->Count = coins;
     ui->Open(UIPanelType::getcoin);
   };
   s.filesDir = options_.filesDir;

@@ -65,6 +65,7 @@ float BottomEdgeBand(float height) { return std::max(24.0f, 0.04f * height); }
 std::string_view BarButtonKey(std::string_view button) {
   if (button == "newgame") return "N";
   if (button == "undo") return "Z";
+  if (button == "hint") return "H";
   return {};
 }
 

@@ -14,6 +14,7 @@
 #include "text/language_manager.h"
 #include "text/language_setup.h"
 #include "text/my_string.h"
+#include "ui/ui_coin_count.h"
 #include "engine/button.h"
 #include "ui/ui_confirm_panel.h"
 #include "ui/ui_manager.h"
@@ -169,7 +170,10 @@ void UIThemePanel::Close() {
       scroll->set_enabled(false);
     }
   if (UIManager* ui = manager())
-    if (UIPanelBase* coins = ui->PanelIfCreated(UIPanelType::coincount)) coins->Close();
+    if (UIPanelBase* coins = ui->PanelIfCreated(UIPanelType::coincount)) {
+      if (auto* strip = dynamic_cast<UICoinCount*>(coins)) strip->HideAdd();
+      coins->Close();
+    }
   UIPanel::Close();
 }
 

@@ -134,7 +134,7 @@ TEST(MagicScene, AUseThatFindsNothingCostsNothingAndShowsAHint) {
   EXPECT_EQ(s.game().hintCount(), 1);
 }
 
-TEST(MagicScene, WithNoWandLeftThePlayerIsToldSoAndNothingIsUsed) {
+TEST(MagicScene, WithNoWandLeftTheQuestionLeadsToTheShopAndNothingIsUsed) {
   WandScene s;
   s.DealAndRest(0, WandScene::Identity());
   // A count below 0 in the store reads as none.
@@ -142,17 +142,15 @@ TEST(MagicScene, WithNoWandLeftThePlayerIsToldSoAndNothingIsUsed) {
   EXPECT_EQ(s.State()["magic"], 0);
   EXPECT_EQ(s.scene->magic()->button()->countText(), "+");
   s.Key("w");
-  EXPECT_TRUE(s.Panels().empty());
-  EXPECT_EQ(s.State()["message"]["text"], "You have no magic wands left");
-
-  // The question opened some other way answers yes the same.
-  s.UI().Open(UIPanelType::usemagic);
   s.h.Frames(30);
+  EXPECT_EQ(s.Panels(), (std::vector<int>{static_cast<int>(UIPanelType::usemagic)}));
+
+  // Its yes opens the shop over it, and uses nothing.
   ASSERT_TRUE(s.PressAndSettle("yes"));
-  EXPECT_TRUE(s.Panels().empty());
+  EXPECT_EQ(s.Panels(), (std::vector<int>{static_cast<int>(UIPanelType::usemagic), static_cast<int>(UIPanelType::magicshop)}));
   EXPECT_EQ(s.game().Moves(), 0);
   EXPECT_EQ(s.State()["magic"], 0);
-  EXPECT_EQ(s.State()["message"]["text"], "You have no magic wands left");
+  EXPECT_TRUE(s.game().Actions().empty());
 
   // The wand's state entered without a wand uses nothing.
   s.controller().UseMagic();
