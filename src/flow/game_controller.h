@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -30,6 +31,7 @@
 class Card;
 class Game;
 class GameCardHandleState;
+class GameHeap;
 
 // The desktop keys, each a command through the controller.
 enum class DesktopKey { NewGame, Replay, Undo, Deal, Back, FullScreen };
@@ -91,6 +93,14 @@ class GameController : public eng::Behaviour {
   void PushRound(Card& c);
   void PushAll(Card& c);
   void Shinrk(Card& c);
+  // Moves the run from `c` as tap-to-move does, whatever the tap-move setting: onto `to` when it
+  // accepts the run, else onto the tap-to-move target (keyboard play, a solver's line).
+  void MoveRun(Card& c, GameHeap* to = nullptr);
+  // The play commands are allowed now: a game in play and the player may act.
+  bool PlayAllowed() const;
+  // Asked by NewRandomGame when no deal was chosen beforehand; answering true means it takes
+  // the deal over (choosing a number, then calling NewRandomGame again). None: deal at once.
+  void SetDealChooser(std::function<bool()> chooser) { dealChooser_ = std::move(chooser); }
   // Enters the magic wand's state.
   void UseMagic();
   // Deals the next stock pile; refused too when every pile is dealt.
@@ -196,6 +206,7 @@ class GameController : public eng::Behaviour {
   eng::Random notificationIds_;
 
   std::unique_ptr<GameStateMachine> gameStateMachine_;
+  std::function<bool()> dealChooser_;
   GameCardHandleState* pushRoundState = nullptr;
   GameCardHandleState* pushAllState = nullptr;
   GameCardHandleState* shinrkState = nullptr;

@@ -1,5 +1,8 @@
 #include "flow/game_scene.h"
 
+#include "flow/solver_play.h"
+#include "play/solver_watch.h"
+
 #include "core/card.h"
 #include "data/checked_card_styles.h"
 #include "data/data_manager.h"
@@ -359,7 +362,26 @@ void GameScene::BuildController(eng::Node& root) {
   };
   services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };
   controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, MakePlayServices());
+  BuildSolver(root);
   app_.on_key = [this](const SDL_KeyboardEvent& e) {
     if (GameController* controller = controller_.Get()) controller->OnKey(e);
   };
+}
+
+SolverWatch* GameScene::solverWatch() const { return solverWatch_.Get(); }
+
+void GameScene::BuildSolver(eng::Node& root) {
+  SolverPlayServices services;
+  services.game = game_.get();
+  services.data = &data_;
+  services.input = &app_.input();
+  services.message = [ui = ui_.get()](const std::string& key) {
+    const LanguageManager* lm = LanguageManager::Instance();
+    ui->ShowMessage(lm ? lm->GetString(key) : key);
+  };
+  const auto bind = [adapters = adapters_.get()](eng::Node& strip) {
+    BindLanguageTexts(strip);
+    adapters->Adopt(strip);
+  };
+  solverWatch_ = AttachSolver(root, *uiRoot_, assets_, std::move(services), bind, &solverPlay_);
 }

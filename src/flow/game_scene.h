@@ -41,6 +41,8 @@ class GameController;
 class LanguageManager;
 class ManagedLanguage;
 class ResoucesManager;
+class SolverPlay;
+class SolverWatch;
 class SystemLocale;
 class UIBackgroud;
 class UIBottomPanel;
@@ -66,6 +68,8 @@ class GameScene {
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
+  // The solver's background check of the table; none when it could not be built.
+  SolverWatch* solverWatch() const;
 
  private:
   class Adapters;
@@ -80,6 +84,8 @@ class GameScene {
   void BuildPanels();
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
+  // The solver's check, notice, finish button and winnable deals (flow/solver_play.h).
+  void BuildSolver(eng::Node& root);
   PlayServices MakePlayServices();
 
   eng::App& app_;
@@ -107,6 +113,8 @@ class GameScene {
   eng::Handle<UITopPanel> topBar_;
   eng::Handle<UIBottomPanel> bottomBar_;
   eng::Handle<GameController> controller_;
+  eng::Handle<SolverWatch> solverWatch_;
+  eng::Handle<SolverPlay> solverPlay_;
   eng::Node* tableNode_ = nullptr;
   eng::Node* uiRoot_ = nullptr;
 };

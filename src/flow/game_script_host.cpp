@@ -17,6 +17,7 @@
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "flow/game_scene.h"
+#include "play/solver_script.h"
 #include "layout/adaptive_controller.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_message.h"
@@ -155,6 +156,18 @@ std::optional<std::string> GameScriptHost::Deal(int difficulty, const std::vecto
   return std::nullopt;
 }
 
+std::optional<std::string> GameScriptHost::DealNumber(int difficulty, const std::string& number) {
+  if (difficulty < 0 || difficulty > 2) return "dealnumber: difficulty must be 0, 1 or 2";
+  const auto parsed = ParseDealNumber(number);
+  if (!parsed) return "dealnumber: a deal number is a whole number from 0 to 4294967295";
+  DataManager::Instance().SetSettingDifficulty(difficulty);
+  scene_.game().SetNextDealNumber(*parsed);
+  scene_.controller().NewRandomGame();
+  return std::nullopt;
+}
+
+nlohmann::json GameScriptHost::Solve() { return SolveAnswer(scene_.game().Table()); }
+
 bool GameScriptHost::ReadyToDeal() const {
   const GameStateMachine* machine = scene_.controller().gameStateMachine();
   const auto* current = machine ? machine->GetCurrentState() : nullptr;
@@ -252,6 +265,8 @@ nlohmann::json GameScriptHost::State() const {
           {"steps", g.steps()},
           {"layout", scene_.layout().CurrentLayout()},
           {"difficulty", DataManager::Instance().GameDifficult()},
+          {"dealNumber", g.DealNumber() ? nlohmann::json(*g.DealNumber()) : nlohmann::json(nullptr)},
+          {"verdict", VerdictJson(scene_.solverWatch())},
           {"panels", panels},
           {"panelStack", stack},
           {"settings", settings},

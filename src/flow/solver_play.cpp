@@ -1,0 +1,215 @@
+#include "flow/solver_play.h"
+
+#include "core/deal_order.h"
+#include "data/data_manager.h"
+#include "engine/assets.h"
+#include "engine/button.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/pointer.h"
+#include "engine/template.h"
+#include "flow/game.h"
+#include "flow/game_controller.h"
+#include "play/solver_table.h"
+#include "play/solver_watch.h"
+#include "solver/solver_worker.h"
+
+namespace {
+
+eng::Node* Find(eng::Node& root, const char* name) {
+  eng::Node* found = nullptr;
+  root.ForEach([&](eng::Node& n) {
+    if (!found && n.name() == name) found = &n;
+  });
+  return found;
+}
+
+void Show(const eng::Handle<eng::Node>& node, bool on) {
+  if (eng::Node* n = node.Get(); n && n->active_self() != on) n->SetActive(on);
+}
+
+}  // namespace
+
+SolverPlay::SolverPlay(SolverPlayServices services, SolverWatch& watch, std::shared_ptr<const eng::Template> strip,
+                       std::function<void(eng::Node&)> bind)
+    : services_(std::move(services)),
+      watch_(watch),
+      dealWorker_(std::make_unique<solver::SolverWorker>()),
+      strip_(std::move(strip)),
+      bind_(std::move(bind)) {}
+
+void SolverPlay::Start() { Build(); }
+
+SolverPlay::~SolverPlay() = default;
+
+void SolverPlay::Build() {
+  if (!strip_) {
+    eng::LogError("SolverPlay: no template for the solver's strip; its notice and buttons do not show");
+    return;
+  }
+  eng::Node* root = eng::Instantiate(*strip_, node());
+  if (bind_) bind_(*root);
+  notice_ = Find(*root, "Notice");
+  rewind_ = Find(*root, "RewindButton");
+  finish_ = Find(*root, "FinishButton");
+  waiting_ = Find(*root, "Waiting");
+  focus_ = Find(*root, "KeyFocus");
+  const eng::Handle<SolverPlay> self(this);
+  OnClick("RewindButton", [self] {
+    if (SolverPlay* play = self.Get(); play && play->watch_.Rewind()) Show(play->notice_, false);
+  });
+  OnClick("FinishButton", [self] {
+    if (SolverPlay* play = self.Get()) play->StartFinish();
+  });
+}
+
+void SolverPlay::OnClick(const char* name, std::function<void()> action) {
+  eng::Node* n = Find(node(), name);
+  auto* button = n ? n->GetComponent<eng::Button>() : nullptr;
+  if (!button) {
+    eng::LogError(std::string("SolverPlay: the strip has no button ") + name);
+    return;
+  }
+  button->OnClick().Add(std::move(action));
+}
+
+void SolverPlay::Update(float) {
+  if (!services_.game || !services_.data) return;
+  StepChoice();
+  UpdateNotice();
+  StepFinish();
+  UpdateFinish();
+}
+
+bool SolverPlay::AllFaceUp() const {
+  for (const GameHeap& gh : services_.game->GHS())
+    if (!gh.UnKnow().empty()) return false;
+  return true;
+}
+
+void SolverPlay::UpdateNotice() {
+  const bool lost = services_.data->SettingNoWinNotice() && services_.game->Playing() && !watch_.Rewinding() &&
+                    watch_.verdict() == solver::Verdict::Lost;
+  Show(notice_, lost);
+  if (lost) Show(rewind_, watch_.LastWinnable().has_value());
+}
+
+void SolverPlay::UpdateFinish() {
+  const Game& game = *services_.game;
+  const bool offer = !finishing_ && game.Playing() && game.CanPlay() && AllFaceUp() &&
+                     watch_.verdict() == solver::Verdict::Winnable && !watch_.line().empty();
+  Show(finish_, offer);
+}
+
+bool SolverPlay::StartFinish() {
+  if (watch_.verdict() != solver::Verdict::Winnable || watch_.line().empty() || !services_.game->CanPlay())
+    return false;
+  finishing_ = true;
+  finishLine_ = watch_.line();
+  finishNext_ = 0;
+  finishRevision_ = UINT64_MAX;
+  Show(finish_, false);
+  return true;
+}
+
+void SolverPlay::StepFinish() {
+  if (!finishing_) return;
+  Game& game = *services_.game;
+  GameController* controller = GameController::Instance();
+  const bool touched = services_.input && services_.input->PrimaryDownThisFrame();
+  // A step that left the table as it was did not happen: the line no longer fits.
+  const bool stalled = finishRevision_ != UINT64_MAX && game.CanPlay() && game.Revision() == finishRevision_;
+  if (touched || stalled || !controller || !game.Playing() || finishNext_ >= finishLine_.size()) {
+    finishing_ = false;
+    return;
+  }
+  if (!game.CanPlay()) return;
+  const solver::Move move = finishLine_[finishNext_++];
+  finishRevision_ = game.Revision();
+  if (move.kind == solver::Move::Kind::Deal) {
+    controller->SendStandby();
+    return;
+  }
+  GameHeap* from = game.Table().ColumnAt(move.from);
+  GameHeap* to = game.Table().ColumnAt(move.to);
+  Card* first = from && move.count <= from->CanMoveCount() ? from->Item(from->Count() - move.count) : nullptr;
+  if (!first || !to || !to->CanPush(*first)) {
+    finishing_ = false;
+    return;
+  }
+  controller->MoveRun(*first, to);
+}
+
+bool SolverPlay::ChooseDeal() {
+  if (!services_.data || !services_.data->SettingWinnableOnly()) return false;
+  if (choosing_) return true;
+  choosing_ = Choice{std::chrono::steady_clock::now(), 0, 0, services_.data->SettingDifficulty()};
+  AskNextDeal();
+  return true;
+}
+
+void SolverPlay::AskNextDeal() {
+  choosing_->candidate = eng::Random::Global().engine()();
+  const solver::Position deal = PositionOfDeal(DealOrderForNumber(choosing_->candidate), choosing_->difficulty);
+  choosing_->ticket = dealWorker_->Submit(deal, kDealStates);
+}
+
+void SolverPlay::StepChoice() {
+  if (!choosing_) return;
+  const auto waited = std::chrono::steady_clock::now() - choosing_->started;
+  Show(waiting_, waited >= kIndicatorAfter);
+  const auto answer = dealWorker_->TakeAnswer();
+  if (answer && answer->ticket == choosing_->ticket) {
+    if (answer->result.verdict == solver::Verdict::Winnable) return DealChosen(choosing_->candidate, true);
+    if (answer->result.verdict == solver::Verdict::Unknown) fallback_ = choosing_->candidate;
+    if (waited < kDealBudget) return AskNextDeal();
+  } else if (waited < kDealBudget) {
+    return;
+  }
+  dealWorker_->Cancel();
+  DealChosen(fallback_.value_or(choosing_->candidate), false);
+}
+
+void SolverPlay::DealChosen(uint32_t number, bool proved) {
+  choosing_.reset();
+  fallback_.reset();
+  Show(waiting_, false);
+  if (!proved && services_.message) services_.message("没有找到能赢的牌局，发一局普通的牌");
+  GameController* controller = GameController::Instance();
+  if (!controller || !services_.game) return;
+  services_.game->SetNextDealNumber(number);
+  controller->NewRandomGame();
+}
+
+SolverWatch* AttachSolver(eng::Node& root, eng::Node& above, eng::Assets& assets, SolverPlayServices services,
+                          std::function<void(eng::Node&)> bind, eng::Handle<SolverPlay>* play) {
+  eng::Node* node = root.AddChild("SolverPlay");
+  node->set_anchors({0, 0}, {1, 1});
+  node->set_size_delta({0, 0});
+  node->SetSiblingIndex(above.SiblingIndex());
+  Game& game = *services.game;
+  DataManager* data = services.data;
+  SolverWatchHooks hooks;
+  // The check also runs with the notice off once every card is face up, for the finish button.
+  hooks.enabled = [data, &game] {
+    if (data && data->SettingNoWinNotice()) return true;
+    for (const GameHeap& gh : game.GHS())
+      if (!gh.UnKnow().empty()) return false;
+    return true;
+  };
+  hooks.undo = [] {
+    if (auto* gc = GameController::Instance()) gc->TableUndo();
+  };
+  SolverWatch* watch = node->AddComponent<SolverWatch>(game, std::move(hooks));
+  eng::Archive* archive = assets.Open("solverbar");
+  auto strip = archive ? archive->LoadTemplate("SolverBar") : nullptr;
+  SolverPlay* solverPlay = node->AddComponent<SolverPlay>(std::move(services), *watch, std::move(strip), std::move(bind));
+  if (play) *play = solverPlay;
+  if (auto* gc = GameController::Instance()) {
+    gc->SetDealChooser([self = eng::Handle<SolverPlay>(solverPlay)] {
+      SolverPlay* p = self.Get();
+      return p && p->ChooseDeal();
+    });
+  }
+  return watch;
+}
