@@ -1,5 +1,6 @@
 #include "flow/game_scene.h"
 
+#include "flow/keyboard_play.h"
 #include "flow/solver_play.h"
 #include "play/solver_watch.h"
 
@@ -364,6 +365,7 @@ void GameScene::BuildController(eng::Node& root) {
   controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, MakePlayServices());
   BuildSolver(root);
   app_.on_key = [this](const SDL_KeyboardEvent& e) {
+    if (keyboard_ && keyboard_->OnKey(e)) return;
     if (GameController* controller = controller_.Get()) controller->OnKey(e);
   };
 }
@@ -384,4 +386,7 @@ void GameScene::BuildSolver(eng::Node& root) {
     adapters->Adopt(strip);
   };
   solverWatch_ = AttachSolver(root, *uiRoot_, assets_, std::move(services), bind, &solverPlay_);
+  eng::Node* focusLayer = FullScreenChild(root, "KeyFocusLayer");
+  SolverPlay* play = solverPlay_.Get();
+  keyboard_ = std::make_unique<KeyboardPlay>(*game_, *ui_, app_.input(), play ? play->FocusFrame() : nullptr, *focusLayer);
 }

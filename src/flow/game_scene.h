@@ -41,6 +41,7 @@ class GameController;
 class LanguageManager;
 class ManagedLanguage;
 class ResoucesManager;
+class KeyboardPlay;
 class SolverPlay;
 class SolverWatch;
 class SystemLocale;
@@ -115,6 +116,7 @@ class GameScene {
   eng::Handle<GameController> controller_;
   eng::Handle<SolverWatch> solverWatch_;
   eng::Handle<SolverPlay> solverPlay_;
+  std::unique_ptr<KeyboardPlay> keyboard_;
   eng::Node* tableNode_ = nullptr;
   eng::Node* uiRoot_ = nullptr;
 };

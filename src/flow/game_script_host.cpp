@@ -50,7 +50,9 @@ nlohmann::json ScreenRect(const eng::App& app, const eng::Node* node) {
 
 const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
-      {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11}};
+      {"n", SDLK_n},         {"r", SDLK_r},       {"z", SDLK_z},   {"space", SDLK_SPACE}, {"d", SDLK_d},
+      {"f11", SDLK_F11},     {"left", SDLK_LEFT}, {"right", SDLK_RIGHT}, {"up", SDLK_UP},   {"down", SDLK_DOWN},
+      {"enter", SDLK_RETURN}, {"tab", SDLK_TAB}};
   return names;
 }
 
@@ -137,7 +139,12 @@ bool GameScriptHost::Key(const std::string& name) {
   e.type = SDL_KEYDOWN;
   e.state = SDL_PRESSED;
   e.keysym.sym = it->second;
-  scene_.controller().OnKey(e);
+  // The app's own key path: the keyboard's focus first, then the desktop keys.
+  if (app_.on_key) {
+    app_.on_key(e);
+  } else {
+    scene_.controller().OnKey(e);
+  }
   return true;
 }
 

@@ -30,41 +30,34 @@ void Show(const eng::Handle<eng::Node>& node, bool on) {
 
 }  // namespace
 
-SolverPlay::SolverPlay(SolverPlayServices services, SolverWatch& watch, std::shared_ptr<const eng::Template> strip,
-                       std::function<void(eng::Node&)> bind)
-    : services_(std::move(services)),
-      watch_(watch),
-      dealWorker_(std::make_unique<solver::SolverWorker>()),
-      strip_(std::move(strip)),
-      bind_(std::move(bind)) {}
-
-void SolverPlay::Start() { Build(); }
+SolverPlay::SolverPlay(SolverPlayServices services, SolverWatch& watch, eng::Node* strip)
+    : services_(std::move(services)), watch_(watch), dealWorker_(std::make_unique<solver::SolverWorker>()) {
+  Build(strip);
+}
 
 SolverPlay::~SolverPlay() = default;
 
-void SolverPlay::Build() {
-  if (!strip_) {
+void SolverPlay::Build(eng::Node* root) {
+  if (!root) {
     eng::LogError("SolverPlay: no template for the solver's strip; its notice and buttons do not show");
     return;
   }
-  eng::Node* root = eng::Instantiate(*strip_, node());
-  if (bind_) bind_(*root);
   notice_ = Find(*root, "Notice");
   rewind_ = Find(*root, "RewindButton");
   finish_ = Find(*root, "FinishButton");
   waiting_ = Find(*root, "Waiting");
   focus_ = Find(*root, "KeyFocus");
   const eng::Handle<SolverPlay> self(this);
-  OnClick("RewindButton", [self] {
+  OnClick(*root, "RewindButton", [self] {
     if (SolverPlay* play = self.Get(); play && play->watch_.Rewind()) Show(play->notice_, false);
   });
-  OnClick("FinishButton", [self] {
+  OnClick(*root, "FinishButton", [self] {
     if (SolverPlay* play = self.Get()) play->StartFinish();
   });
 }
 
-void SolverPlay::OnClick(const char* name, std::function<void()> action) {
-  eng::Node* n = Find(node(), name);
+void SolverPlay::OnClick(eng::Node& root, const char* name, std::function<void()> action) {
+  eng::Node* n = Find(root, name);
   auto* button = n ? n->GetComponent<eng::Button>() : nullptr;
   if (!button) {
     eng::LogError(std::string("SolverPlay: the strip has no button ") + name);
@@ -202,8 +195,10 @@ SolverWatch* AttachSolver(eng::Node& root, eng::Node& above, eng::Assets& assets
   };
   SolverWatch* watch = node->AddComponent<SolverWatch>(game, std::move(hooks));
   eng::Archive* archive = assets.Open("solverbar");
-  auto strip = archive ? archive->LoadTemplate("SolverBar") : nullptr;
-  SolverPlay* solverPlay = node->AddComponent<SolverPlay>(std::move(services), *watch, std::move(strip), std::move(bind));
+  const auto strip = archive ? archive->LoadTemplate("SolverBar") : nullptr;
+  eng::Node* built = strip ? eng::Instantiate(*strip, *node) : nullptr;
+  if (built && bind) bind(*built);
+  SolverPlay* solverPlay = node->AddComponent<SolverPlay>(std::move(services), *watch, built);
   if (play) *play = solverPlay;
   if (auto* gc = GameController::Instance()) {
     gc->SetDealChooser([self = eng::Handle<SolverPlay>(solverPlay)] {

@@ -44,14 +44,11 @@ class SolverPlay : public eng::Behaviour {
   static constexpr std::chrono::milliseconds kIndicatorAfter{100};
   static constexpr std::chrono::milliseconds kDealBudget{2000};
 
-  // Builds the strip from `strip` (may be null: nothing shows, logged) under this node. Every
-  // service must outlive the component.
-  SolverPlay(SolverPlayServices services, SolverWatch& watch, std::shared_ptr<const eng::Template> strip,
-             std::function<void(eng::Node&)> bind);
+  // Drives the strip built from its template (`strip`, may be null: nothing shows, logged).
+  // Every service must outlive the component.
+  SolverPlay(SolverPlayServices services, SolverWatch& watch, eng::Node* strip);
   ~SolverPlay() override;
 
-  // Builds the strip.
-  void Start() override;
   void Update(float dt) override;
 
   // The controller's deal chooser: with winnable deals only on, starts looking for a winnable
@@ -65,8 +62,8 @@ class SolverPlay : public eng::Behaviour {
   eng::Node* FocusFrame() const { return focus_.Get(); }
 
  private:
-  void Build();
-  void OnClick(const char* name, std::function<void()> action);
+  void Build(eng::Node* strip);
+  void OnClick(eng::Node& root, const char* name, std::function<void()> action);
   void UpdateNotice();
   void UpdateFinish();
   void StepFinish();
@@ -94,8 +91,6 @@ class SolverPlay : public eng::Behaviour {
   std::optional<Choice> choosing_;
   // The best candidate so far that was not proved lost.
   std::optional<uint32_t> fallback_;
-  std::shared_ptr<const eng::Template> strip_;
-  std::function<void(eng::Node&)> bind_;
 };
 
 namespace eng {

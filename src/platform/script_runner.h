@@ -7,7 +7,8 @@
 //
 // Commands: frames N, wait SECONDS, down|move|up|tap X Y, drag X1 Y1 X2 Y2 STEPS, tapcard ID,
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
-// or of the bars with no panel open, can be reached), key n|r|z|space|d|f11|back,
+// or of the bars with no panel open, can be reached), key n|r|z|space|d|f11|left|right|up|down|
+// enter|tab|back,
 // resize W H, pause, resume, quit, deal DIFFICULTY ID…, dealnumber DIFFICULTY NUMBER, solve,
 // screenshot FILE, log, state.
 // A deal sent while the game is not ready for one (still starting up) waits, frame after frame,

@@ -95,15 +95,18 @@ std::string Text(const Position& p) {
 }
 
 // The position's exact bytes: every column's counts and cards, and how much stock is dealt.
-std::string Bytes(const Position& p) {
-  std::string s;
+// `anyOrder` sorts the columns first, which is sound once no stock is left to deal.
+std::string Bytes(const Position& p, bool anyOrder = false) {
+  std::vector<std::string> columns;
   for (const Column& c : p.columns) {
-    s += static_cast<char>(c.faceDown);
-    s += static_cast<char>(c.movable);
-    s += static_cast<char>(c.count);
+    std::string s{static_cast<char>(c.faceDown), static_cast<char>(c.movable), static_cast<char>(c.count)};
     s.append(reinterpret_cast<const char*>(c.cards.data()), c.count);
+    columns.push_back(s);
   }
-  return s + static_cast<char>(p.dealt);
+  if (anyOrder && p.PilesLeft() == 0) std::sort(columns.begin(), columns.end());
+  std::string out;
+  for (const auto& c : columns) out += c;
+  return out + static_cast<char>(p.dealt);
 }
 
 // Plays `line` on the table holding `start` through the game's own records, checking after
@@ -140,10 +143,11 @@ void ExpectLineWins(const Position& start, const std::vector<Move>& line) {
   EXPECT_TRUE(TableWon(table));
 }
 
-// Every position reachable from `start` by every legal move, kept by its exact bytes: the
-// answer of a search without hashing, ordering or pruning; none past `cap` positions.
+// Every position reachable from `start` by every legal move, kept by its exact bytes (in any
+// column order once the stock is out): the answer of a search without hashing, ordering or
+// pruning; none past `cap` positions.
 std::optional<Verdict> Exhaustive(const Position& start, size_t cap = 20'000) {
-  std::unordered_set<std::string> seen{Bytes(start)};
+  std::unordered_set<std::string> seen{Bytes(start, true)};
   std::queue<Position> open;
   open.push(start);
   while (!open.empty()) {
@@ -152,7 +156,7 @@ std::optional<Verdict> Exhaustive(const Position& start, size_t cap = 20'000) {
     if (p.Won()) return Verdict::Winnable;
     const auto visit = [&](const Move& m) {
       const solver::Undo undo = solver::Apply(p, m);
-      if (seen.insert(Bytes(p)).second) open.push(p);
+      if (seen.insert(Bytes(p, true)).second) open.push(p);
       solver::TakeBack(p, undo);
     };
     for (int f = 0; f < solver::kColumns; ++f)
