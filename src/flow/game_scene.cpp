@@ -326,6 +326,10 @@ PanelHooks GameScene::MakePanelHooks() {
   // A desktop cannot tell which phone apps are installed: the floating button follows the
   // launch counts alone.
   hooks.isInstallApp = [](const std::string&) { return false; };
+  hooks.dealNumberText = [this] { return DealNumberLine(game_.get()); };
+  hooks.playDealNumber = [this] {
+    if (SolverPlay* play = solverPlay_.Get()) play->OpenNumberEntry();
+  };
   return hooks;
 }
 
@@ -365,6 +369,7 @@ void GameScene::BuildController(eng::Node& root) {
   controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, MakePlayServices());
   BuildSolver(root);
   app_.on_key = [this](const SDL_KeyboardEvent& e) {
+    if (SolverPlay* play = solverPlay_.Get(); play && e.type == SDL_KEYDOWN && play->OnEntryKey(e.keysym.sym)) return;
     if (keyboard_ && keyboard_->OnKey(e)) return;
     if (GameController* controller = controller_.Get()) controller->OnKey(e);
   };

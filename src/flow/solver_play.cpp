@@ -1,5 +1,7 @@
 #include "flow/solver_play.h"
 
+#include <SDL.h>
+
 #include "core/deal_order.h"
 #include "data/data_manager.h"
 #include "engine/assets.h"
@@ -8,6 +10,8 @@
 #include "engine/log.h"
 #include "engine/pointer.h"
 #include "engine/template.h"
+#include "engine/text.h"
+#include "text/language_manager.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "play/solver_table.h"
@@ -53,6 +57,23 @@ void SolverPlay::Build(eng::Node* root) {
   });
   OnClick(*root, "FinishButton", [self] {
     if (SolverPlay* play = self.Get()) play->StartFinish();
+  });
+  entry_ = Find(*root, "NumberEntry");
+  typed_ = Find(*root, "Typed");
+  for (char d = '0'; d <= '9'; ++d) {
+    const std::string name = std::string("Key") + d;
+    OnClick(*root, name.c_str(), [self, d] {
+      if (SolverPlay* play = self.Get()) play->Type(d);
+    });
+  }
+  OnClick(*root, "KeyDel", [self] {
+    if (SolverPlay* play = self.Get()) play->EraseDigit();
+  });
+  OnClick(*root, "KeyGo", [self] {
+    if (SolverPlay* play = self.Get()) play->PlayTyped();
+  });
+  OnClick(*root, "EntryClose", [self] {
+    if (SolverPlay* play = self.Get()) play->CloseEntry();
   });
 }
 
@@ -131,6 +152,74 @@ void SolverPlay::StepFinish() {
     return;
   }
   controller->MoveRun(*first, to);
+}
+
+void SolverPlay::OpenNumberEntry() {
+  digits_.clear();
+  ShowTyped();
+  Show(entry_, true);
+}
+
+bool SolverPlay::NumberEntryOpen() const {
+  const eng::Node* entry = entry_.Get();
+  return entry && entry->active_self();
+}
+
+bool SolverPlay::OnEntryKey(int keycode) {
+  if (!NumberEntryOpen()) return false;
+  if (keycode >= SDLK_0 && keycode <= SDLK_9) {
+    Type(static_cast<char>('0' + (keycode - SDLK_0)));
+  } else if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_0) {
+    Type(keycode == SDLK_KP_0 ? '0' : static_cast<char>('1' + (keycode - SDLK_KP_1)));
+  } else if (keycode == SDLK_BACKSPACE) {
+    EraseDigit();
+  } else if (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) {
+    PlayTyped();
+  } else if (keycode == SDLK_ESCAPE) {
+    CloseEntry();
+  }
+  return true;
+}
+
+void SolverPlay::Type(char digit) {
+  // One digit past the longest number, so that a number out of range gets its message.
+  if (digits_.size() <= 10) digits_ += digit;
+  ShowTyped();
+}
+
+void SolverPlay::EraseDigit() {
+  if (!digits_.empty()) digits_.pop_back();
+  ShowTyped();
+}
+
+void SolverPlay::ShowTyped() {
+  eng::Node* typed = typed_.Get();
+  if (auto* text = typed ? typed->GetComponent<eng::Text>() : nullptr) text->set_text(digits_);
+}
+
+void SolverPlay::CloseEntry() { Show(entry_, false); }
+
+void SolverPlay::PlayTyped() {
+  const auto number = ParseDealNumber(digits_);
+  if (!number) {
+    if (services_.message) services_.message("牌局编号是 0 到 4294967295 之间的整数");
+    return;
+  }
+  CloseEntry();
+  GameController* controller = GameController::Instance();
+  if (!controller || !services_.game) return;
+  services_.game->SetNextDealNumber(*number);
+  controller->NewRandomGame();
+}
+
+std::string DealNumberLine(const Game* game) {
+  const auto number = game ? game->DealNumber() : std::nullopt;
+  if (!number) return {};
+  const LanguageManager* lm = LanguageManager::Instance();
+  const std::string format = lm ? lm->GetString("牌局编号 {0}") : std::string("#{0}");
+  const size_t at = format.find("{0}");
+  const std::string digits = std::to_string(*number);
+  return at == std::string::npos ? format + " " + digits : format.substr(0, at) + digits + format.substr(at + 3);
 }
 
 bool SolverPlay::ChooseDeal() {

@@ -58,6 +58,11 @@ class SolverPlay : public eng::Behaviour {
   bool Finishing() const { return finishing_; }
   // Starts playing the winning line (the finish button).
   bool StartFinish();
+  // Shows the typing of a deal number (digits by keypad or keys, OK deals it).
+  void OpenNumberEntry();
+  bool NumberEntryOpen() const;
+  // Keys while the typing is open: digits, Backspace, Enter, Escape; answers whether used.
+  bool OnEntryKey(int keycode);
   // The keyboard focus frame, for the keyboard's own code; none without the strip.
   eng::Node* FocusFrame() const { return focus_.Get(); }
 
@@ -71,11 +76,17 @@ class SolverPlay : public eng::Behaviour {
   void AskNextDeal();
   void DealChosen(uint32_t number, bool proved);
   bool AllFaceUp() const;
+  void Type(char digit);
+  void EraseDigit();
+  void PlayTyped();
+  void CloseEntry();
+  void ShowTyped();
 
   SolverPlayServices services_;
   SolverWatch& watch_;
   std::unique_ptr<solver::SolverWorker> dealWorker_;
-  eng::Handle<eng::Node> notice_, rewind_, finish_, waiting_, focus_;
+  eng::Handle<eng::Node> notice_, rewind_, finish_, waiting_, focus_, entry_, typed_;
+  std::string digits_;
 
   bool finishing_ = false;
   std::vector<solver::Move> finishLine_;
@@ -96,6 +107,9 @@ class SolverPlay : public eng::Behaviour {
 namespace eng {
 class Assets;
 }
+
+// "Deal #N" in the player's language for the deal on the table; empty when it has none.
+std::string DealNumberLine(const Game* game);
 
 // Builds the solver's watch and strip on a node of their own under `root`, drawn just below
 // `above` (the interface), and gives the controller its deal chooser. Answers the watch.

@@ -11,12 +11,16 @@ class UINewGamePanel : public UIScrollRectPanel {
  public:
   static constexpr std::string_view RandomGame = "RandomGame";
   static constexpr std::string_view RePlayGame = "RePlayGame";
+  static constexpr std::string_view PlayNumber = "PlayNumber";
 
   explicit UINewGamePanel(PanelHooks hooks) : hooks_(std::move(hooks)) {}
 
   UIPanelType Type() const override { return UIPanelType::newgame; }
-  // Both choices close every panel first; the rest as a panel ("CloseButton" closes).
+  // Both choices close every panel first, as does "PlayNumber", which opens the typing of a deal
+  // number; the rest as a panel ("CloseButton" closes).
   void OnButtonClick(const std::string& buttonName) override;
+  // Shows the deal number of the game on the table, then opens.
+  void Open() override;
 
  protected:
   // Runs a choice; false when the name is none of them.

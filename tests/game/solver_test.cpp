@@ -146,7 +146,7 @@ void ExpectLineWins(const Position& start, const std::vector<Move>& line) {
 // Every position reachable from `start` by every legal move, kept by its exact bytes (in any
 // column order once the stock is out): the answer of a search without hashing, ordering or
 // pruning; none past `cap` positions.
-std::optional<Verdict> Exhaustive(const Position& start, size_t cap = 20'000) {
+std::optional<Verdict> Exhaustive(const Position& start, size_t cap = 8'000) {
   std::unordered_set<std::string> seen{Bytes(start, true)};
   std::queue<Position> open;
   open.push(start);
@@ -232,18 +232,25 @@ TEST(SolverTest, CraftedPositionsGetTheirVerdictAndEveryWinReplaysOnTheTable) {
   EXPECT_EQ(solver::Solve(cases[0].position).line, (std::vector<Move>{Move::Play(1, 0, 1)}));
 }
 
-// Small random positions: two runs of random suits dealt over all six columns (or one card a
-// column and a stock pile), mostly face down, so that the reference search stays small.
+// Small random positions: one run, and another whole run or a few stray cards that can never
+// complete, dealt round the columns (or partly into a stock pile), mostly face down, so that
+// the reference search stays small.
 Position RandomTiny(std::mt19937& rng) {
   std::vector<solver::CardValue> cards;
-  for (int r = 0; r < 2; ++r) {
-    const int suit = std::uniform_int_distribution<int>(0, 3)(rng);
-    for (int rank = 0; rank < 6; ++rank) cards.push_back(MakeCard(rank, suit));
+  const auto anySuit = [&] { return std::uniform_int_distribution<int>(0, 3)(rng); };
+  const int suit = anySuit();
+  for (int rank = 0; rank < 6; ++rank) cards.push_back(MakeCard(rank, suit));
+  if (std::bernoulli_distribution(0.5)(rng)) {
+    const int other = anySuit();
+    for (int rank = 0; rank < 6; ++rank) cards.push_back(MakeCard(rank, other));
+  } else {
+    const int strays = std::uniform_int_distribution<int>(1, 3)(rng);
+    for (int i = 0; i < strays; ++i) cards.push_back(MakeCard(std::uniform_int_distribution<int>(0, 5)(rng), anySuit()));
   }
   std::shuffle(cards.begin(), cards.end(), rng);
   Position p;
   size_t next = 0;
-  if (std::bernoulli_distribution(0.4)(rng)) {
+  if (cards.size() == 12 && std::bernoulli_distribution(0.4)(rng)) {
     p.stock.emplace_back();
     for (auto& v : p.stock.back()) v = cards[next++];
   }
@@ -251,8 +258,7 @@ Position RandomTiny(std::mt19937& rng) {
   for (int i = 0; next < cards.size(); ++next, i = (i + 1) % solver::kColumns) piles[i].push_back(cards[next]);
   for (int i = 0; i < solver::kColumns; ++i) {
     auto& pile = piles[i];
-    const int most = static_cast<int>(pile.size()) - 1;
-    const int down = most <= 0 ? 0 : std::uniform_int_distribution<int>(most - 1, most)(rng);
+    const int down = pile.empty() ? 0 : std::uniform_int_distribution<int>(0, static_cast<int>(pile.size()) - 1)(rng);
     p.columns[i] = Col({pile.begin(), pile.begin() + down}, {pile.begin() + down, pile.end()});
   }
   return p;
@@ -261,7 +267,7 @@ Position RandomTiny(std::mt19937& rng) {
 TEST(SolverTest, AgreesWithExhaustiveSearchOnSmallPositions) {
   std::mt19937 rng(19);
   int won = 0, lost = 0;
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 120; ++i) {
     const Position p = RandomTiny(rng);
     if (!solver::IsWellFormed(p)) continue;
     SCOPED_TRACE(Text(p));

@@ -119,6 +119,7 @@ def new_game(name, title_key, message_key):
     kids += [button("RandomGame", "UI/btn_green", "随机新游戏", (0, y0 - 10), (640, 130), size=46),
              button("RePlayGame", "UI/btn_blue", "重玩本局", (0, y0 - 170), (640, 130), size=46)]
     height = 740 if message_key else 560
+    kids, height = solver.with_deal_number_rows(kids, y0 - 170, height)
     return panel_root(name, [body((860, height), (900, height), kids)])
 
 

@@ -1,6 +1,6 @@
 """The solver's strip over the table: the "no win from here" notice with its rewind button, the
 finish button, the wait indicator of winnable deals, and the keyboard focus frame."""
-from common import LANDSCAPE, PORTRAIT, WHITE, button, node, text, write_archive
+from common import INK, LANDSCAPE, MUTED, PORTRAIT, WHITE, button, node, text, write_archive
 
 
 def placed(n, por, lan):
@@ -39,7 +39,42 @@ def focus():
 
 def solver_bar():
     return node("SolverBar", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0],
-                children=[focus(), notice(), finish(), waiting()])
+                children=[focus(), notice(), finish(), waiting(), number_entry()])
+
+
+def with_deal_number_rows(kids, last_y, height):
+    """The new-game panel with the deal number of the game on the table and its way to play a
+    number, in rows below the last button at `last_y`; answers the children and the new height."""
+    added = 190
+    for n in kids:
+        if "anchorMin" not in n:
+            n["pos"][1] += added / 2
+    rows = [text("DealNumberText", None, 34, color=MUTED, pos=(0, last_y + added / 2 - 112), wh=(640, 56), fit=18),
+            button("PlayNumber", "UI/btn_gray", "按编号发牌…", (0, last_y + added / 2 - 200), (640, 104), size=38,
+                   color=INK)]
+    return kids + rows, height + added
+
+
+def number_entry():
+    """Typing a deal number: the digits so far and a keypad; keys type too."""
+    keys = []
+    labels = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "⌫", "0", "OK"]
+    names = ["Key1", "Key2", "Key3", "Key4", "Key5", "Key6", "Key7", "Key8", "Key9", "KeyDel", "Key0", "KeyGo"]
+    for i, (name, label) in enumerate(zip(names, labels)):
+        x, y = -220 + 220 * (i % 3), -10 - 130 * (i // 3)
+        sprite = "UI/btn_green" if name == "KeyGo" else "UI/btn_gray"
+        b = button(name, sprite, None, (x, y), (200, 112))
+        b["children"] = [text("Label", None, 46, color=WHITE if name == "KeyGo" else INK, wh=(180, 96), bold=True)]
+        b["children"][0]["text"]["text"] = label
+        keys.append(b)
+    return node("NumberEntry", size=[760, 860], active=False,
+                image={"sprite": "UI/panel_frame", "raycast": True},
+                children=[text("EntryTitle", "按编号发牌…", 44, pos=(0, 360), wh=(640, 70), bold=True),
+                          node("Field", pos=[0, 230], size=[640, 110], image={"sprite": "UI/white", "color": "#eef2f7ff"},
+                               children=[text("Typed", None, 56, wh=(600, 100), bold=True)]),
+                          node("EntryClose", pos=[320, 370], size=[90, 90],
+                               image={"sprite": "UI/btn_close", "raycast": True}, button={}),
+                          *keys])
 
 
 def main(bundle):
