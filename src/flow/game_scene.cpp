@@ -390,7 +390,9 @@ void GameScene::BuildSolver(eng::Node& root) {
     BindLanguageTexts(strip);
     adapters->Adopt(strip);
   };
-  solverWatch_ = AttachSolver(root, *uiRoot_, assets_, std::move(services), bind, &solverPlay_);
+  // First in the interface: above the table, below the bars and every panel.
+  eng::Node* first = uiRoot_->Child(0);
+  solverWatch_ = first ? AttachSolver(*uiRoot_, *first, assets_, std::move(services), bind, &solverPlay_) : nullptr;
   eng::Node* focusLayer = FullScreenChild(root, "KeyFocusLayer");
   SolverPlay* play = solverPlay_.Get();
   keyboard_ = std::make_unique<KeyboardPlay>(*game_, *ui_, app_.input(), play ? play->FocusFrame() : nullptr, *focusLayer);

@@ -112,6 +112,6 @@ class Assets;
 std::string DealNumberLine(const Game* game);
 
 // Builds the solver's watch and strip on a node of their own under `root`, drawn just below
-// `above` (the interface), and gives the controller its deal chooser. Answers the watch.
+// its child `above`, and gives the controller its deal chooser. Answers the watch.
 SolverWatch* AttachSolver(eng::Node& root, eng::Node& above, eng::Assets& assets, SolverPlayServices services,
                           std::function<void(eng::Node&)> bind, eng::Handle<SolverPlay>* play = nullptr);
