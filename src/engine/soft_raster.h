@@ -5,10 +5,12 @@
 // few worker threads. SDL then only copies the finished frame.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -78,6 +80,9 @@ class SoftMips {
   int width() const { return width_; }
   int height() const { return height_; }
   int base_level() const { return base_level_; }
+  // Told apart from every other picture made in this run, even one made later at the same
+  // address: a frame compares its quads by it.
+  uint64_t serial() const { return serial_; }
   // Level 0 is the picture itself; a level past the smallest answers the smallest, one finer
   // than the base level answers the base level.
   const SoftImage& Level(int level);
@@ -89,6 +94,7 @@ class SoftMips {
   int width_ = 0, height_ = 0;
   int base_level_ = 0;
   int max_level_ = 0;
+  uint64_t serial_ = 0;
 };
 
 // The last mip level a picture of that size has: halving stops below two texels on the short
@@ -117,11 +123,18 @@ struct SoftQuad {
   SDL_Rect clip{0, 0, 0, 0};    // frame pixels that may change
 };
 
+// The pixel kernels the compositor can run: the plain C++ ones (phones, and any CPU without
+// SSE2), SSE2 two pixels at a time, AVX2 four; all three give identical pixels. Pixman draws
+// the same quads through its own affine bilinear compositing, for comparison (its edges and
+// rounding differ slightly). Best is the fastest of ours that the CPU runs.
+enum class SoftKernel { Best, Plain, Sse2, Avx2, Pixman };
+
 // Records one frame's quads in drawing order and draws them into a caller's frame buffer.
 class SoftRaster {
  public:
-  // `threads` counts the calling thread; 0 picks from the machine's cores.
-  explicit SoftRaster(int threads = 0);
+  // `threads` counts the calling thread; 0 picks from the machine's cores. A kernel the build or
+  // CPU lacks falls back to the next simpler one.
+  explicit SoftRaster(int threads = 0, SoftKernel kernel = SoftKernel::Best);
   ~SoftRaster();
   SoftRaster(const SoftRaster&) = delete;
   SoftRaster& operator=(const SoftRaster&) = delete;
@@ -132,19 +145,38 @@ class SoftRaster {
   // picture is sampled from a level no larger than kMaxPictureSide a side (coarser than its
   // minification asks for when need be), and not drawn when it has no such level.
   void Add(const SoftQuad& quad);
-  // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads.
-  void Finish(void* pixels, int pitch);
+  // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads. With
+  // `kept`, the buffer still holds the frame this raster drew into it last: where the size and
+  // clear colour are the same, only the strips of rows that a changed, added or removed quad
+  // touches are drawn again, giving the same bytes as drawing them all.
+  void Finish(void* pixels, int pitch, bool kept = false);
+  // Rows the last Finish drew.
+  int rows_drawn() const { return rows_drawn_; }
+  // The kernel that draws: the one asked for, or what it fell back to.
+  SoftKernel kernel() const { return kernel_; }
+  static SoftKernel Available(SoftKernel asked);
 
  private:
   struct Command;
+  struct QuadKey;
   class Workers;
   void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
+  void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
+  static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
+  // The rows [first, second) touched by the quads that differ from the last frame's.
+  std::pair<int, int> ChangedRows() const;
+  bool SameFrameAsLast(const void* pixels, int pitch) const;
 
   int width_ = 0, height_ = 0;
   uint32_t clear_ = 0;
   int threads_;
-  bool wide_;  // the CPU runs the four-pixel kernel
+  SoftKernel kernel_;
   std::vector<Command> commands_;
+  std::vector<QuadKey> keys_, last_keys_;  // this frame's quads and the last drawn frame's
+  const void* last_pixels_ = nullptr;
+  int last_pitch_ = 0, last_width_ = -1, last_height_ = -1;
+  uint32_t last_clear_ = 0;
+  int rows_drawn_ = 0;
   std::unique_ptr<Workers> workers_;
 };
 

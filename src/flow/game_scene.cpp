@@ -31,6 +31,9 @@
 #include "text/language_manager.h"
 #include "text/language_setup.h"
 #include "platform/app_links.h"
+#include "platform/game_ad_policy.h"
+#include "platform/return_notification.h"
+#include "platform/screen_rotation.h"
 #include "platform/url_opener.h"
 #include "text/template_texts.h"
 #include "ui/game_panels.h"
@@ -151,7 +154,7 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   adapters_->layout = layout_.Get();
   resources_->LoadCardBacks();
   BuildTable(root);
-  BuildBars(root, assets_.Open("panelres"));
+  BuildBars(root, resources_->OpenInterfaceAtlas());
   BuildGame();
   BuildPanels();
   BuildController(root);
@@ -175,6 +178,8 @@ GameScene::~GameScene() {
 GameController& GameScene::controller() const { return *controller_.Get(); }
 
 AdaptiveController& GameScene::layout() const { return *layout_.Get(); }
+const UITopPanel* GameScene::topBar() const { return topBar_.Get(); }
+const UIBottomPanel* GameScene::bottomBar() const { return bottomBar_.Get(); }
 
 void GameScene::BuildLayout(eng::Node& root) {
   eng::Node* node = root.AddChild("Adaptive");
@@ -182,6 +187,7 @@ void GameScene::BuildLayout(eng::Node& root) {
 }
 
 void GameScene::KeepCardPicturesAtCardSize() {
+  resources_->SetScreenSource([&app = app_] { return app.ScreenSize(); });
   resources_->SetCardHeightSource([&app = app_] {
     const eng::Vec2 screen = app.ScreenSize();
     return ComputeTableGeometry(ChooseLayout(screen, false).id, screen).cardSize.y;
@@ -190,6 +196,7 @@ void GameScene::KeepCardPicturesAtCardSize() {
   layout_->AddLinser(
       [resources = eng::Handle<ResoucesManager>(resources_.get())](int, float) {
         ResoucesManager* catalogue = resources.Get();
+        if (catalogue) catalogue->RefreshInterfaceDetail();
         Game* game = Game::Instance();
         if (!catalogue || !game || !catalogue->RefreshCardDetail()) return;
         for (Card& card : game->AllCards()) {
@@ -349,6 +356,23 @@ PlayServices GameScene::MakePlayServices() {
   return play;
 }
 
+// The desktop's own sides of the phone's services: no ads, no notifications, the window as the
+// player sizes it.
+void GameScene::WireDesktopServices(GameControllerServices& services) {
+  if (!services.ads) {
+    desktopAds_ = std::make_unique<DesktopAdPolicy>();
+    services.ads = desktopAds_.get();
+  }
+  if (!services.notification) {
+    desktopNotification_ = std::make_unique<DesktopReturnNotification>();
+    services.notification = desktopNotification_.get();
+  }
+  if (!services.rotation) {
+    desktopRotation_ = std::make_unique<DesktopScreenRotation>();
+    services.rotation = desktopRotation_.get();
+  }
+}
+
 void GameScene::BuildController(eng::Node& root) {
   eng::Node* node = root.AddChild("Controller");
   DelayManager::Instance();
@@ -366,6 +390,9 @@ void GameScene::BuildController(eng::Node& root) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };
   services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };
+  WireDesktopServices(services);
+  for (std::string_view name : UnsetControllerServices(services))
+    eng::LogError("GameScene: the controller service \"" + std::string(name) + "\" is not wired");
   controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, MakePlayServices());
   BuildSolver(root);
   app_.on_key = [this](const SDL_KeyboardEvent& e) {

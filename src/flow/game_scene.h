@@ -34,6 +34,10 @@ class DataManager;
 class GamePanels;
 class HintService;
 class WinPresentation;
+class GameAdPolicy;
+class ReturnNotification;
+class ScreenRotation;
+struct GameControllerServices;
 class UrlOpener;
 class Game;
 struct PlayServices;
@@ -71,6 +75,9 @@ class GameScene {
   AdaptiveController& layout() const;
   // The solver's background check of the table; none when it could not be built.
   SolverWatch* solverWatch() const;
+  // The bars, or null while not built.
+  const UITopPanel* topBar() const;
+  const UIBottomPanel* bottomBar() const;
 
  private:
   class Adapters;
@@ -87,6 +94,7 @@ class GameScene {
   void BuildController(eng::Node& root);
   // The solver's check, notice, finish button and winnable deals (flow/solver_play.h).
   void BuildSolver(eng::Node& root);
+  void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
 
   eng::App& app_;
@@ -108,6 +116,9 @@ class GameScene {
   // Stand-ins for the hint code and the win panel's side until they exist: they log once.
   std::unique_ptr<HintService> hints_;
   std::unique_ptr<WinPresentation> win_;
+  std::unique_ptr<GameAdPolicy> desktopAds_;
+  std::unique_ptr<ReturnNotification> desktopNotification_;
+  std::unique_ptr<ScreenRotation> desktopRotation_;
   // Owned by their nodes, which may go before this object does.
   eng::Handle<AdaptiveController> layout_;
   eng::Handle<UIBackgroud> background_;

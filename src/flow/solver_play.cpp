@@ -11,6 +11,7 @@
 #include "engine/pointer.h"
 #include "engine/template.h"
 #include "engine/text.h"
+#include "engine/wake.h"
 #include "text/language_manager.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
@@ -35,7 +36,7 @@ void Show(const eng::Handle<eng::Node>& node, bool on) {
 }  // namespace
 
 SolverPlay::SolverPlay(SolverPlayServices services, SolverWatch& watch, eng::Node* strip)
-    : services_(std::move(services)), watch_(watch), dealWorker_(std::make_unique<solver::SolverWorker>()) {
+    : services_(std::move(services)), watch_(watch), dealWorker_(std::make_unique<solver::SolverWorker>([] { eng::WakeRequests::PostFromAnyThread(); })) {
   Build(strip);
 }
 
@@ -137,6 +138,8 @@ void SolverPlay::StepFinish() {
     finishing_ = false;
     return;
   }
+  // The next step starts in the frame the table comes to rest.
+  eng::WakeNow();
   if (!game.CanPlay()) return;
   const solver::Move move = finishLine_[finishNext_++];
   finishRevision_ = game.Revision();
@@ -240,6 +243,9 @@ void SolverPlay::StepChoice() {
   if (!choosing_) return;
   const auto waited = std::chrono::steady_clock::now() - choosing_->started;
   Show(waiting_, waited >= kIndicatorAfter);
+  // The indicator and the give-up each come at a moment of their own.
+  const auto next = waited < kIndicatorAfter ? kIndicatorAfter - waited : kDealBudget - waited;
+  eng::WakeIn(std::chrono::duration<double>(next).count());
   const auto answer = dealWorker_->TakeAnswer();
   if (answer && answer->ticket == choosing_->ticket) {
     if (answer->result.verdict == solver::Verdict::Winnable) return DealChosen(choosing_->candidate, true);

@@ -1,10 +1,14 @@
 #include "play/solver_watch.h"
 
+#include "engine/wake.h"
 #include "flow/game.h"
 #include "play/solver_table.h"
 
 SolverWatch::SolverWatch(Game& game, SolverWatchHooks hooks)
-    : game_(game), hooks_(std::move(hooks)), worker_(std::make_unique<solver::SolverWorker>()) {}
+    : game_(game),
+      hooks_(std::move(hooks)),
+      // An answer wakes a loop that sleeps at rest, so that it is taken at once.
+      worker_(std::make_unique<solver::SolverWorker>([] { eng::WakeRequests::PostFromAnyThread(); })) {}
 
 SolverWatch::~SolverWatch() = default;
 
@@ -22,7 +26,11 @@ void SolverWatch::Update(float) {
   if (auto answer = worker_->TakeAnswer(); answer && answer->ticket == ticket_) Take(*answer);
   // Only a table at rest holds a position the player can be in; moves still flying are not.
   if (game_.Revision() != revision_ && game_.CanPlay()) Ask();
-  if (rewindTo_) StepRewind();
+  if (rewindTo_) {
+    StepRewind();
+    // Each undo waits for the table to come to rest; the next one needs a frame then.
+    eng::WakeNow();
+  }
 }
 
 void SolverWatch::Ask() {
