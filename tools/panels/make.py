@@ -55,13 +55,13 @@ def settings_buttons(x, y0, step, width):
 
 def settings():
     root_path = "Body/Scroll/Viewport/{}/Difficulty"
-    por = content("rectPor", 900, 1390, [
+    por = content("rectPor", 900, 1220, [
         at_top(text("DifficultyLabel", "难度", 38, color=MUTED, align="left", wh=(900, 60)), 0, -40),
         difficulty(root_path.format("rectPor"), 0, -130, 280, 30),
-        *[at_top(switch(name, key, (0, 0), 900), 0, -265 - 105 * i) for i, (name, key) in enumerate(SWITCHES)],
-        at_top(button("statistics", "UI/btn_blue", "统计", (0, 0), (420, 120)), -225, -1195),
-        at_top(button("rule", "UI/btn_green", "游戏规则", (0, 0), (420, 120)), 225, -1195),
-        at_top(button("privacyPolicy", "UI/btn_gray", "隐私政策", (0, 0), (520, 96), size=36, color=INK), 0, -1330),
+        *[at_top(switch(name, key, (0, 0), 900), 0, -265 - 95 * i) for i, (name, key) in enumerate(SWITCHES)],
+        at_top(button("statistics", "UI/btn_blue", "统计", (0, 0), (420, 120)), -225, -1040),
+        at_top(button("rule", "UI/btn_green", "游戏规则", (0, 0), (420, 120)), 225, -1040),
+        at_top(button("privacyPolicy", "UI/btn_gray", "隐私政策", (0, 0), (520, 96), size=36, color=INK), 0, -1165),
     ])
     lan = content("rectLan", 1460, 820, [
         at_top(text("DifficultyLabel", "难度", 38, color=MUTED, align="left", wh=(660, 60)), -380, -40),

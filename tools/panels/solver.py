@@ -67,14 +67,14 @@ def number_entry():
         b["children"] = [text("Label", None, 46, color=WHITE if name == "KeyGo" else INK, wh=(180, 96), bold=True)]
         b["children"][0]["text"]["text"] = label
         keys.append(b)
-    return node("NumberEntry", size=[760, 860], active=False,
+    return placed(node("NumberEntry", size=[760, 860], active=False, data={"fitInside": 0.04},
                 image={"sprite": "UI/panel_frame", "raycast": True},
                 children=[text("EntryTitle", "按编号发牌…", 44, pos=(0, 360), wh=(640, 70), bold=True),
                           node("Field", pos=[0, 230], size=[640, 110], image={"sprite": "UI/white", "color": "#eef2f7ff"},
                                children=[text("Typed", None, 56, wh=(600, 100), bold=True)]),
                           node("EntryClose", pos=[320, 370], size=[90, 90],
                                image={"sprite": "UI/btn_close", "raycast": True}, button={}),
-                          *keys])
+                          *keys]), (0, 0), (0, 0))
 
 
 def main(bundle):
