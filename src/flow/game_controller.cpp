@@ -22,13 +22,16 @@
 #include "layout/layout_profiles.h"
 #include "platform/date_time_text.h"
 #include "play/game_card_magic_state.h"
+#include "play/game_hints.h"
 #include "play/game_card_push_all_state.h"
 #include "play/game_card_push_round_state.h"
 #include "play/game_compele_ani_state.h"
 #include "play/game_shinrk_state.h"
 #include "play/game_undo_state.h"
 #include "play/game_win_state.h"
+#include "engine/background_job.h"
 #include "res/user_picture.h"
+#include "res/user_picture_import.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_panel.h"
 
@@ -63,6 +66,8 @@ std::optional<DesktopKey> DesktopKeyFor(SDL_Keycode key) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: return DesktopKey::Back;
     case SDLK_F11: return DesktopKey::FullScreen;
+    case SDLK_h: return DesktopKey::Hint;
+    case SDLK_w: return DesktopKey::Magic;
     default: return std::nullopt;
   }
 }
@@ -106,11 +111,13 @@ GameController::GameController(GameControllerSettings settings, GameControllerSe
   Card::flipTime = settings_.cardFlipTime;
   Card::moveTime = settings_.cardMoveTime;
   Card::rotateTime = settings_.cardRotateTime;
+  GameHints::hintCardMoveTime = settings_.hintCardMoveTime;
   rotation_->ReapplyOrientation();
   rotation_->NeverSleep();
 }
 
 GameController::~GameController() {
+  if (Game* game = Table()) game->SetMagicRefund(nullptr);
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -131,6 +138,7 @@ void GameController::Start() {
 
 void GameController::BuildStates() {
   if (!Table()) eng::LogError("GameController: the table must exist before the states are built");
+  if (Game* game = Table()) game->SetMagicRefund(this);
   auto machine = std::make_unique<GameStateMachine>();
   machine->RegisterState(std::make_unique<GameInitState>(*this));
   machine->RegisterState(std::make_unique<GameInitSendCardState>(*this, settings_.sendCardTime));
@@ -142,7 +150,7 @@ void GameController::BuildStates() {
   machine->RegisterState(std::make_unique<GameSendStandbyState>(*this));
   machine->RegisterState(std::make_unique<GameWinState>(play_));
   pushAllState = machine->RegisterState(std::make_unique<GameCardPushAllState>(play_));
-  machine->RegisterState(std::make_unique<GameCardMagicState>());
+  machine->RegisterState(std::make_unique<GameCardMagicState>(play_));
   machine->RegisterState(std::make_unique<GameUndoState>());
   shinrkState = machine->RegisterState(std::make_unique<GameShinrkState>());
   gameStateMachine_ = std::move(machine);
@@ -392,11 +400,25 @@ void GameController::LoadUserCB() {
 }
 
 eng::Task GameController::ReadUserPicture(std::filesystem::path file, bool background) {
-  co_await eng::NextFrame();
-  // A picture that cannot be used is logged by the reader and skipped.
-  if (eng::SurfacePtr picture = ::LoadUserPicture(file)) {
+  // Decoded on a thread of its own, so a large picture does not stall the frames; a read that
+  // hangs (a stalled disk) is given up after a while and the game starts without it.
+  const UserPictureKind kind = background ? UserPictureKind::Background : UserPictureKind::CardBack;
+  auto job = eng::BackgroundJob<PreparedUserPicture>::Start([file, kind] { return ReadStoredUserPicture(file, kind); });
+  constexpr float kUserPictureWaitSeconds = 10;
+  float waited = 0;
+  const auto* pending = job.get();
+  co_await eng::Until([&waited, pending] {
+    if (const eng::TaskRunner* tasks = eng::TaskRunner::Current()) waited += tasks->delta();
+    return pending->ready() || waited > kUserPictureWaitSeconds;
+  });
+  if (!job->ready()) {
+    eng::LogError("LoadImage>>>" + file.string() + ": not read in time; the built-in picture shows");
+  } else if (PreparedUserPicture picture = job->Take(); picture.ok()) {
     const auto& use = background ? services_.useUserBackground : services_.useUserCardBack;
-    use(std::move(picture));
+    use(std::move(picture.picture), std::move(picture.thumbnail));
+  } else {
+    // The reader logged why.
+    eng::LogError("LoadImage>>>" + file.string() + ": " + picture.error + "; the built-in picture shows");
   }
   (background ? lordBgOver : lordCBOver) = true;
 }
@@ -470,6 +492,8 @@ void GameController::KeyCommand(DesktopKey key) {
       break;
     case DesktopKey::Undo: TableUndo(); break;
     case DesktopKey::Deal: SendStandby(); break;
+    case DesktopKey::Hint: HintCommand(); break;
+    case DesktopKey::Magic: MagicButtonClick(); break;
     default: break;
   }
 }

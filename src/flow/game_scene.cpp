@@ -24,6 +24,7 @@
 #include "layout/layout_profiles.h"
 #include "layout/table_geometry.h"
 #include "platform/system_locale.h"
+#include "play/game_hints.h"
 #include "play/play_services.h"
 #include "res/resouces_manager.h"
 #include "res/ui_backgroud.h"
@@ -31,12 +32,15 @@
 #include "text/language_manager.h"
 #include "text/language_setup.h"
 #include "platform/app_links.h"
+#include "platform/gallery.h"
+#include "platform/reward_video.h"
 #include "platform/game_ad_policy.h"
 #include "platform/return_notification.h"
 #include "platform/screen_rotation.h"
 #include "platform/url_opener.h"
 #include "text/template_texts.h"
 #include "ui/game_panels.h"
+#include "ui/magic_panels.h"
 #include "ui/panel_layout_pass.h"
 #include "ui/raycast_target.h"
 #include "ui/ui_bottom_panel.h"
@@ -68,6 +72,7 @@ class GameScene::Adapters final : public CardRaycastTargets,
   Game* game = nullptr;
   AdaptiveController* layout = nullptr;
   GamePanels* panels = nullptr;
+  MagicPanels* magic = nullptr;
 
   // A template's adaptive elements join the layout controller and take the current layout, as
   // they would on their own start.
@@ -83,7 +88,9 @@ class GameScene::Adapters final : public CardRaycastTargets,
   bool WinContinue() override { return false; }
   bool GetCoinClick() override { return false; }
   void RefreshCoinCount(int) override {}
-  void RefreshMagicCount(int) override {}
+  void RefreshMagicCount(int wands) override {
+    if (magic) magic->RefreshMagicCount(wands);
+  }
 
   void SetCardsRaycastTarget(bool on, const Card* except) override {
     if (!game) return;
@@ -156,7 +163,10 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   BuildTable(root);
   BuildBars(root, resources_->OpenInterfaceAtlas());
   BuildGame();
+  BuildHints();
   BuildPanels();
+  BuildMagic();
+  adapters_->magic = magic_.get();
   BuildController(root);
 }
 
@@ -164,11 +174,15 @@ GameScene::~GameScene() {
   // The app may outlive the scene: the key callback is the one the scene gave it (tweens and
   // tasks are tied to the scene's nodes, which go below).
   app_.on_key = nullptr;
+  app_.on_event = nullptr;
   data_.SetScreenOrientationSource(nullptr);
   // The scene's nodes hold components that observe these objects: take the nodes down first.
   eng::Node& root = app_.scene().root();
   while (root.ChildCount() > 0) root.DestroyChildNow(root.Child(root.ChildCount() - 1));
   input_.reset();
+  magic_.reset();
+  if (game_) game_->SetHints(nullptr);
+  hints_.reset();
   panels_.reset();
   ui_.reset();
   game_.reset();
@@ -215,6 +229,9 @@ void GameScene::BuildTable(eng::Node& root) {
     if (bottomBar_) bottomBar_->Show(show);
   };
   hooks.getUnMoveShow = [this]() -> GameHeap* { return game_ ? game_->GetUnMoveShow() : nullptr; };
+  hooks.stopHint = [this] {
+    if (hints_) hints_->StopHint();
+  };
   hooks.shinrk = [](Card& c) {
     if (auto* gc = GameController::Instance()) gc->Shinrk(c);
   };
@@ -257,6 +274,12 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
     if (auto* gc = GameController::Instance()) gc->TableUndo();
   };
   hooks.leftHandMode = [this] { return data_.SettingLeftHandMode(); };
+  hooks.stopHint = [this] {
+    if (hints_) hints_->StopHint();
+  };
+  hooks.hint = [this] {
+    if (hints_) hints_->Hint();
+  };
   bottomBar_ = UIBottomPanel::Create(*uiRoot, bottomPfb.get(), *layout_.Get(), app_.tweens(), hooks, BindLanguageTexts);
 }
 
@@ -298,7 +321,11 @@ void GameScene::BuildPanels() {
   panels_ = std::make_unique<GamePanels>(*ui_, std::move(panels));
   adapters_->panels = panels_.get();
 
-  input_ = std::make_unique<CardInput>(*game_, CardInputServices{});
+  BuildThemePanel(bind);
+
+  CardInputServices input;
+  input.hints = hints_.get();
+  input_ = std::make_unique<CardInput>(*game_, input);
   input_->Attach();
 }
 
@@ -341,7 +368,6 @@ PanelHooks GameScene::MakePanelHooks() {
 }
 
 PlayServices GameScene::MakePlayServices() {
-  hints_ = std::make_unique<NullHintService>();
   win_ = std::make_unique<NullWinPresentation>();
   PlayServices play;
   play.hints = hints_.get();
@@ -390,6 +416,12 @@ void GameScene::BuildController(eng::Node& root) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };
   services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };
+  services.useUserBackground = [this](eng::SurfacePtr picture, eng::SurfacePtr thumbnail) {
+    UseUserPicture(std::move(picture), std::move(thumbnail), true);
+  };
+  services.useUserCardBack = [this](eng::SurfacePtr picture, eng::SurfacePtr thumbnail) {
+    UseUserPicture(std::move(picture), std::move(thumbnail), false);
+  };
   WireDesktopServices(services);
   for (std::string_view name : UnsetControllerServices(services))
     eng::LogError("GameScene: the controller service \"" + std::string(name) + "\" is not wired");

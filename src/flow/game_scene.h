@@ -13,10 +13,12 @@
 //   DelayManager   the delayed-call service, on a node of its own made the first time it is asked
 //                  for (at the latest when the controller is built)
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/handle.h"
+#include "engine/surface.h"
 #include "ui/panel_hooks.h"
 
 namespace eng {
@@ -32,7 +34,8 @@ class CardInput;
 class CheckedCardStyles;
 class DataManager;
 class GamePanels;
-class HintService;
+class GameHints;
+class MagicPanels;
 class WinPresentation;
 class GameAdPolicy;
 class ReturnNotification;
@@ -42,6 +45,8 @@ class UrlOpener;
 class Game;
 struct PlayServices;
 class GameController;
+class Gallery;
+class RewardVideo;
 class LanguageManager;
 class ManagedLanguage;
 class ResoucesManager;
@@ -59,6 +64,9 @@ struct GameSceneOptions {
   std::string language;
   // The private files folder (the player's own pictures).
   std::filesystem::path filesDir;
+  // The rewarded videos the theme panel offers when coins are short (must outlive the scene);
+  // none: there are no videos.
+  RewardVideo* rewardVideo = nullptr;
 };
 
 class GameScene {
@@ -70,11 +78,18 @@ class GameScene {
   GameScene& operator=(const GameScene&) = delete;
 
   Game& game() const { return *game_; }
+  // A file dropped on the window: taken as an own picture while the theme panel is open.
+  void DropFile(const std::string& file);
+  // Files dropped so far, and whether the theme panel is still taking a picture.
+  int DroppedFiles() const { return droppedFiles_; }
+  bool TakingPicture() const;
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
   // The solver's background check of the table; none when it could not be built.
   SolverWatch* solverWatch() const;
+  GameHints* hints() const { return hints_.get(); }
+  MagicPanels* magic() const { return magic_.get(); }
   // The bars, or null while not built.
   const UITopPanel* topBar() const;
   const UIBottomPanel* bottomBar() const;
@@ -96,6 +111,13 @@ class GameScene {
   void BuildSolver(eng::Node& root);
   void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
+  // The hints on the table (after the table is built) and the wand's panels and button (after
+  // the panel manager).
+  void BuildHints();
+  void BuildMagic();
+  // The theme panel and the start-up load of the player's own pictures (game_scene_theme.cpp).
+  void BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate);
+  void UseUserPicture(eng::SurfacePtr picture, eng::SurfacePtr thumbnail, bool background);
 
   eng::App& app_;
   eng::Assets& assets_;
@@ -113,9 +135,12 @@ class GameScene {
   std::unique_ptr<UrlOpener> urls_;
   std::unique_ptr<GamePanels> panels_;
   std::unique_ptr<CardInput> input_;
-  // Stand-ins for the hint code and the win panel's side until they exist: they log once.
-  std::unique_ptr<HintService> hints_;
+  std::unique_ptr<GameHints> hints_;
+  std::unique_ptr<MagicPanels> magic_;
+  // Stand-in for the win panel's side until it exists: it logs once.
   std::unique_ptr<WinPresentation> win_;
+  std::unique_ptr<RewardVideo> rewardVideo_;
+  std::unique_ptr<Gallery> gallery_;
   std::unique_ptr<GameAdPolicy> desktopAds_;
   std::unique_ptr<ReturnNotification> desktopNotification_;
   std::unique_ptr<ScreenRotation> desktopRotation_;
@@ -130,4 +155,5 @@ class GameScene {
   std::unique_ptr<KeyboardPlay> keyboard_;
   eng::Node* tableNode_ = nullptr;
   eng::Node* uiRoot_ = nullptr;
+  int droppedFiles_ = 0;
 };

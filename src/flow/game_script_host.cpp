@@ -20,6 +20,8 @@
 #include "flow/game_scene.h"
 #include "play/solver_script.h"
 #include "layout/adaptive_controller.h"
+#include "play/game_hints.h"
+#include "res/resouces_manager.h"
 #include "ui/ui_bottom_panel.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_message.h"
@@ -51,11 +53,29 @@ nlohmann::json ScreenRect(const eng::App& app, const eng::Node* node) {
           {"w", std::round(maxX - minX)}, {"h", std::round(maxY - minY)}};
 }
 
+// The theme choices and the items still locked, as stored.
+nlohmann::json ThemeState(const DataManager& data) {
+  const auto locked = [&data](const char* key, int count) {
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < count; ++i)
+      if (data.GetResPrice(key, i) > 0) items.push_back(i);
+    return items;
+  };
+  const ResoucesManager* res = ResoucesManager::Instance();
+  const int backgrounds = res ? res->BgSpritesCount() : ResoucesManager::kBuiltInBackgrounds;
+  const int backs = res ? res->CardBackCount() : 0;
+  return {{"background", data.SettingBG()},
+          {"face", data.SettingCardFront()},
+          {"back", data.SettingCardBack()},
+          {"locked", {{"background", locked("LOCK_BG", backgrounds)}, {"face", locked("LOCK_CARDFACE", 2)},
+                      {"back", locked("LOCK_CARDBACK", backs)}}}};
+}
+
 const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
-      {"n", SDLK_n},         {"r", SDLK_r},       {"z", SDLK_z},   {"space", SDLK_SPACE}, {"d", SDLK_d},
-      {"f11", SDLK_F11},     {"left", SDLK_LEFT}, {"right", SDLK_RIGHT}, {"up", SDLK_UP},   {"down", SDLK_DOWN},
-      {"enter", SDLK_RETURN}, {"tab", SDLK_TAB}};
+      {"n", SDLK_n},          {"r", SDLK_r},       {"z", SDLK_z},         {"space", SDLK_SPACE}, {"d", SDLK_d},
+      {"f11", SDLK_F11},      {"h", SDLK_h},       {"w", SDLK_w},         {"left", SDLK_LEFT},   {"right", SDLK_RIGHT},
+      {"up", SDLK_UP},        {"down", SDLK_DOWN}, {"enter", SDLK_RETURN}, {"tab", SDLK_TAB}};
   return names;
 }
 
@@ -95,6 +115,16 @@ eng::Node* FindPressable(eng::Node& root, const std::string& name, eng::Vec2 scr
     if (!found && n.name() == name && Pressable(n) && Shown(n, screen)) found = &n;
   });
   return found;
+}
+
+// The hint list as [card id, target column] pairs, in order.
+nlohmann::json HintState(const GameScene& scene) {
+  nlohmann::json list = nlohmann::json::array();
+  const GameHints* hints = scene.hints();
+  if (!hints) return list;
+  for (const HintAction& h : hints->hintActions())
+    list.push_back({h.card ? h.card->GetId() : -1, scene.game().GetGameHeapIndex(h.heap)});
+  return list;
 }
 
 }  // namespace
@@ -234,6 +264,20 @@ std::optional<eng::Vec2> GameScriptHost::ReachablePoint(eng::Node& button) const
   return std::nullopt;
 }
 
+bool GameScriptHost::Drop(const std::string& path) {
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.file = SDL_strdup(path.c_str());
+  e.drop.windowID = app_.window() ? SDL_GetWindowID(app_.window()) : 0;
+  if (SDL_PushEvent(&e) == 1) {
+    drops_ = scene_.DroppedFiles() + 1;
+    return true;
+  }
+  SDL_free(e.drop.file);
+  return false;
+}
+
+bool GameScriptHost::DropBusy() const { return scene_.DroppedFiles() < drops_ || scene_.TakingPicture(); }
 namespace {
 
 // Whether the bottom bar is up (or going up), and the time the top bar shows.
@@ -296,8 +340,14 @@ nlohmann::json GameScriptHost::State() const {
           {"settings", settings},
           {"message", message},
           {"tutorialPage", tutorialPage},
+          {"theme", ThemeState(data)},
           {"columns", columns},
           {"stock", stock},
           {"slots", slots},
-          {"cards", cards}};
+          {"cards", cards},
+          {"hints", HintState(scene_)},
+          {"hinting", scene_.hints() && scene_.hints()->hinting()},
+          {"autoHintTimer", scene_.hints() ? scene_.hints()->autoHintTimer() : 0.0f},
+          {"magic", data.MagicCount()},
+          {"usedMagic", data.UsedMagicCount()}};
 }

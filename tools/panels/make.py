@@ -7,6 +7,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 import solver  # noqa: E402
 from common import (INK, LANDSCAPE, MUTED, PORTRAIT, WHITE, body, button, close_button, image, node, panel_root,
                     switch, tab, text, title, write_archive)
+import magic
+import theme
 
 BUNDLE = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Bundle")
 
@@ -233,6 +235,8 @@ def main():
     write_archive(BUNDLE, "message", [("Message", message())])
     write_archive(BUNDLE, "floatwindow", [("FloatingWindow", floating_window())])
     write_archive(BUNDLE, "panelres", [("UITopPanel", top_bar()), ("UIBottomPanel", bottom_bar())])
+    magic.write(BUNDLE)
+    theme.main(BUNDLE)
     solver.main(BUNDLE)
 
 
