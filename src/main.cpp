@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
   bool screenshotFailed = false;
   {
     GameScene scene(app, assets, DataManager::Instance(), &audio, GameSceneOptions{o.language, data->dir / "files"});
+    if (o.deal) scene.game().SetNextDealNumber(*o.deal);
     RunGame(app, scene, o);
     // A screenshot that was not written fails the run, after the game has been put away as usual.
     screenshotFailed = !o.screenshot.empty() && !app.Screenshot(o.screenshot);

@@ -22,6 +22,25 @@ DealOrder ShuffledDealOrder(eng::Random& random) {
   return order;
 }
 
+DealOrder DealOrderForNumber(uint32_t number) {
+  eng::Random random(number);
+  return ShuffledDealOrder(random);
+}
+
+std::optional<uint32_t> ParseDealNumber(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  uint64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (value > UINT32_MAX) return std::nullopt;
+  return static_cast<uint32_t>(value);
+}
+
 std::optional<DealOrder> MakeDealOrder(std::span<const int> ids) {
   DealOrder order;
   if (ids.size() != order.size()) return std::nullopt;

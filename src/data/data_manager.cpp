@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/counters.h"
+#include "core/deal_order.h"
 #include "data/my_string_keys.h"
 #include "data/number_list.h"
 #include "engine/log.h"
@@ -243,6 +244,10 @@ bool DataManager::SettingWinAnimation() const { return GetBool(K::SETTING_WINANI
 void DataManager::SetSettingWinAnimation(bool on) { SetBool(K::SETTING_WINANIMATION, on); }
 bool DataManager::SettingAutoHint() const { return GetBool(K::SETTING_AUTOHINTS, true); }
 void DataManager::SetSettingAutoHint(bool on) { SetBool(K::SETTING_AUTOHINTS, on); }
+bool DataManager::SettingWinnableOnly() const { return GetBool(K::SETTING_WINNABLE_ONLY, false); }
+void DataManager::SetSettingWinnableOnly(bool on) { SetBool(K::SETTING_WINNABLE_ONLY, on); }
+bool DataManager::SettingNoWinNotice() const { return GetBool(K::SETTING_NO_WIN_NOTICE, true); }
+void DataManager::SetSettingNoWinNotice(bool on) { SetBool(K::SETTING_NO_WIN_NOTICE, on); }
 bool DataManager::SettingLeftHandMode() const { return GetBool(K::SETTING_LEFTHANDMODE, false); }
 void DataManager::SetSettingLeftHandMode(bool on) { SetBool(K::SETTING_LEFTHANDMODE, on); }
 int DataManager::SettingDifficulty() const { return store_.GetInt(K::SETTING_DIFFICULTY, 0); }
@@ -287,6 +292,18 @@ std::optional<std::vector<int>> DataManager::GetInitialBrand() const {
   return order;
 }
 
+void DataManager::SaveDealNumber(std::optional<uint32_t> number) {
+  store_.SetString(K::DEAL_NUMBER, number ? std::to_string(*number) : std::string());
+}
+
+std::optional<uint32_t> DataManager::GetDealNumber() const {
+  const std::string text = store_.GetString(K::DEAL_NUMBER, "");
+  if (text.empty()) return std::nullopt;
+  const auto number = ParseDealNumber(text);
+  if (!number) eng::LogError("DataManager: the stored deal number is not a number from 0 to 4294967295; none is shown");
+  return number;
+}
+
 int DataManager::GameCurrentSteps() const { return GetCount(K::CURRENT_STEPS, 0); }
 int DataManager::GameCurrentMove() const { return GetCount(K::CURRENT_MOVES, 0); }
 float DataManager::GameCurrentTime() const { return PlayTime(store_.GetFloat(K::CURRENT_TIME, 0)); }
@@ -303,7 +320,10 @@ void DataManager::SetGameDifficult(int difficulty) { store_.SetInt(K::GAMEDATA_D
 
 void DataManager::SaveGame(const SavedGame& game) {
   if (game.playing) {
-    if (!game.dealOrder.empty()) SaveInitialBrand(game.dealOrder);
+    if (!game.dealOrder.empty()) {
+      SaveInitialBrand(game.dealOrder);
+      SaveDealNumber(game.dealNumber);
+    }
     SetGameDifficult(game.difficulty);
     store_.SetInt(K::CURRENT_STEPS, game.steps);
     store_.SetInt(K::CURRENT_MOVES, game.moves);
@@ -321,6 +341,7 @@ SavedGame DataManager::LoadSavedGame() const {
   SavedGame game;
   game.playing = HaveData();
   game.dealOrder = GetInitialBrand().value_or(std::vector<int>{});
+  game.dealNumber = GetDealNumber();
   game.difficulty = GameDifficult();
   if (!HasUndoInfo()) {
     game.score = 0;

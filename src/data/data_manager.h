@@ -129,6 +129,12 @@ class DataManager final : public TableData, public GameStatistics, public CardSt
   void SetSettingWinAnimation(bool on);
   bool SettingAutoHint() const;
   void SetSettingAutoHint(bool on);
+  // New random deals only among deals the solver proves winnable (off by default).
+  bool SettingWinnableOnly() const;
+  void SetSettingWinnableOnly(bool on);
+  // The background check and its notice when the game can no longer be won (on by default).
+  bool SettingNoWinNotice() const;
+  void SetSettingNoWinNotice(bool on);
   bool SettingLeftHandMode() const;
   void SetSettingLeftHandMode(bool on);
   int SettingDifficulty() const override;
@@ -163,6 +169,10 @@ class DataManager final : public TableData, public GameStatistics, public CardSt
   // The stored deal order, one element per stored number; nullopt when none is stored, and
   // (logged as an error) when the stored text is not a list of numbers.
   std::optional<std::vector<int>> GetInitialBrand() const override;
+  // The deal number as decimal text under "DEAL_NUMBER", empty for none; anything but a number
+  // in range reads as none (logged).
+  void SaveDealNumber(std::optional<uint32_t> number) override;
+  std::optional<uint32_t> GetDealNumber() const override;
   int GameCurrentSteps() const;
   int GameCurrentMove() const;
   // As a play time (core/counters.h PlayTime): not a number, infinite or below 0 reads as 0,

@@ -12,6 +12,8 @@ struct MyStringKeys {
   static constexpr std::string_view SETTING_TAP_MOVE = "SETTING_TAP_MOVE";
   static constexpr std::string_view SETTING_WINANIMATION = "SETTING_WINANIMATION";
   static constexpr std::string_view SETTING_AUTOHINTS = "SETTING_AUTOHINTS";
+  static constexpr std::string_view SETTING_WINNABLE_ONLY = "SETTING_WINNABLE_ONLY";
+  static constexpr std::string_view SETTING_NO_WIN_NOTICE = "SETTING_NO_WIN_NOTICE";
   static constexpr std::string_view SETTING_LEFTHANDMODE = "SETTING_LEFTHANDMODE";
   static constexpr std::string_view SETTING_DIFFICULTY = "SETTING_DIFFICULTY";
   static constexpr std::string_view SETTING_CARDS_FRONT = "SETTING_CARDS_FRONT";
@@ -30,6 +32,7 @@ struct MyStringKeys {
   // The saved game.
   static constexpr std::string_view HAVE_DATA = "HAVE_DATA";
   static constexpr std::string_view INITIAL_BRAND = "INITIAL_BRAND";
+  static constexpr std::string_view DEAL_NUMBER = "DEAL_NUMBER";
   static constexpr std::string_view CURRENT_STEPS = "CURRENT_STEPS";
   static constexpr std::string_view CURRENT_MOVES = "CURRENT_MOVES";
   static constexpr std::string_view CURRENT_TIME = "CURRENT_TIME";

@@ -1,6 +1,8 @@
 #pragma once
 // The game on the table as the store keeps it: what the table hands to DataManager::SaveGame and
 // what a restart reads back to rebuild the table.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ struct SavedGame {
   int score = 500;
   int undoCount = 0;
   int hintCount = 0;
+  // The deal number of the deal order; none for an order that came without one.
+  std::optional<uint32_t> dealNumber;
 
   bool operator==(const SavedGame&) const = default;
 };

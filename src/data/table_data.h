@@ -2,6 +2,7 @@
 // The stored values the table reads and writes around a deal: difficulty, play counters, the undo
 // flag, the stored deal order and action log. The preference façade implements it; the null
 // default answers every key's default and forgets what is written.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,10 @@ class TableData {
   // The stored deal order, one element per stored number; nullopt when none is stored or the
   // stored text does not parse. The table checks that it is a deal order before using it.
   virtual std::optional<std::vector<int>> GetInitialBrand() const = 0;
+  // The deal number of the stored deal order; none for an order that did not come from a number.
+  // A store without the key keeps nothing and answers none.
+  virtual void SaveDealNumber(std::optional<uint32_t>) {}
+  virtual std::optional<uint32_t> GetDealNumber() const { return std::nullopt; }
 };
 
 // The defaults of every key; stands in when no store is wired, and is a base for test doubles.

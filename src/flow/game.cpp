@@ -162,6 +162,9 @@ void Game::Init() {
   if (const auto order = MakeDealOrder(*stored)) {
     initialBrand_ = *order;
     brandKnown_ = true;
+    // A number shows only while it still names this very order.
+    if (const auto number = data_.GetDealNumber(); number && DealOrderForNumber(*number) == initialBrand_)
+      dealNumber_ = number;
   } else {
     eng::LogError("stored deal order refused: it is not each of the 48 card ids once");
   }
@@ -177,6 +180,7 @@ void Game::NewRandom() {
   SetBrandForRandom();
   SetCardsToHeapForInit();
   data_.SaveInitialBrand(initialBrand_);
+  data_.SaveDealNumber(dealNumber_);
 }
 
 void Game::Replay() {
@@ -231,6 +235,7 @@ void Game::ResetGame() {
 void Game::ClearGame() {
   actions_.clear();
   redo_.clear();
+  ++revision_;
   bottomBar_->UndoButtonDisable(true);
   SetScores(0);
   SetTimesSet(0);
@@ -268,13 +273,25 @@ void Game::ParkCards() {
 void Game::SetCardsSuit() { table_.SetCardsSuit(data_.GameDifficult()); }
 
 void Game::SetBrandForRandom() {
-  initialBrand_ = nextDealOrder_ ? *std::exchange(nextDealOrder_, std::nullopt) : ShuffledDealOrder(random_);
+  if (nextDealOrder_) {
+    initialBrand_ = *std::exchange(nextDealOrder_, std::nullopt);
+    dealNumber_.reset();
+    nextDealNumber_.reset();
+  } else {
+    const uint32_t number = nextDealNumber_ ? *std::exchange(nextDealNumber_, std::nullopt) : random_.engine()();
+    initialBrand_ = DealOrderForNumber(number);
+    dealNumber_ = number;
+  }
   brandKnown_ = true;
 }
 
-void Game::SetCardsToHeapForInit() { table_.SetCardsToHeapForInit(initialBrand_); }
+void Game::SetCardsToHeapForInit() {
+  ++revision_;
+  table_.SetCardsToHeapForInit(initialBrand_);
+}
 
 bool Game::SetCardsToHeapForData() {
+  ++revision_;
   SetCardsToHeapForInit();
   for (size_t i = 0; i < actions_.size(); ++i) {
     if (!actions_[i]->Redo(table_)) {
@@ -290,6 +307,7 @@ void Game::AddAction(std::unique_ptr<IAction> action, bool redone) {
   if (!redone) redo_.clear();
   if (actions_.empty()) bottomBar_->UndoButtonDisable(false);
   actions_.push_back(std::move(action));
+  ++revision_;
 }
 
 std::unique_ptr<IAction> Game::TakeRedo() {
@@ -310,6 +328,7 @@ std::unique_ptr<IAction> Game::GetLastAction() {
   if (actions_.empty()) return nullptr;
   std::unique_ptr<IAction> last = std::move(actions_.back());
   actions_.pop_back();
+  ++revision_;
   if (actions_.empty()) bottomBar_->UndoButtonDisable(true);
   return last;
 }

@@ -145,11 +145,19 @@ class Game : public eng::Trackable {
   // the screen.
   void ResetGame();
   void SetCardsSuit();
-  // A fresh random deal order (the engine's random generator, never seeded by the game), or the
-  // order given to SetNextDealOrder, once.
+  // A fresh random deal: a deal number drawn from the engine's random generator (never seeded by
+  // the game), or the number given to SetNextDealNumber, or the order given to SetNextDealOrder
+  // (which has no number), each once.
   void SetBrandForRandom();
   // The next new random game deals `order` instead of a shuffled one (scripted play).
   void SetNextDealOrder(const DealOrder& order) { nextDealOrder_ = order; }
+  // The next new random game deals the deal of `number`.
+  void SetNextDealNumber(uint32_t number) { nextDealNumber_ = number; }
+  // A deal was asked for (SetNextDealNumber or SetNextDealOrder) and not dealt yet.
+  bool HasNextDeal() const { return nextDealNumber_ || nextDealOrder_; }
+  // The deal number of the deal on the table; none for a deal order that came without one (an
+  // older saved game, a scripted order).
+  std::optional<uint32_t> DealNumber() const { return dealNumber_; }
   const DealOrder& InitialBrand() const { return initialBrand_; }
   // Lays the deal order out on the piles.
   void SetCardsToHeapForInit();
@@ -159,6 +167,9 @@ class Game : public eng::Trackable {
 
   // --- the action log ---
   const ActionLog& Actions() const { return actions_; }
+  // Changes whenever the log or the deal changes, so that observers of the table (the solver's
+  // watch) know the position may have changed.
+  uint64_t Revision() const { return revision_; }
   // Appends a record; the undo button comes alive with the first one. A new action (not
   // `redone`) leaves nothing to redo.
   void AddAction(std::unique_ptr<IAction> action, bool redone = false);
@@ -266,6 +277,9 @@ class Game : public eng::Trackable {
   // The deal order came from the store (or a new deal), so a stored log can be replayed on it.
   bool brandKnown_ = false;
   std::optional<DealOrder> nextDealOrder_;
+  std::optional<uint32_t> dealNumber_;
+  std::optional<uint32_t> nextDealNumber_;
   ActionLog actions_;
   std::vector<std::string> redo_;
+  uint64_t revision_ = 0;
 };

@@ -78,6 +78,7 @@ SavedGame SavedGameOf(const Game& game, int difficulty) {
   SavedGame saved;
   saved.playing = game.Playing();
   saved.dealOrder.assign(game.InitialBrand().begin(), game.InitialBrand().end());
+  saved.dealNumber = game.DealNumber();
   saved.undoInfo = game.GetUndoInfoStr();
   saved.difficulty = difficulty;
   saved.steps = game.steps();
@@ -303,6 +304,7 @@ void GameController::AdStep() {
 void GameController::NewRandomGame() {
   Game* game = Table();
   if (!game || !gameStateMachine_) return;
+  if (dealChooser_ && !game->HasNextDeal() && dealChooser_()) return;
   AdStep();
   Data().SetDMMSC(Incremented(Data().DMMSC()));
   game->NewRandom();
@@ -331,6 +333,14 @@ void GameController::PushRound(Card& c) {
 void GameController::PushAll(Card& c) {
   if (TableLetsPlay() && Data().SettingTapMove()) EnterCardState(GameState::PushAll, pushAllState, c);
 }
+
+void GameController::MoveRun(Card& c, GameHeap* to) {
+  if (!TableLetsPlay() || !pushAllState) return;
+  static_cast<GameCardPushAllState*>(pushAllState)->target = to;
+  EnterCardState(GameState::PushAll, pushAllState, c);
+}
+
+bool GameController::PlayAllowed() const { return TableLetsPlay(); }
 
 void GameController::Shinrk(Card& c) {
   if (TableLetsPlay()) EnterCardState(GameState::Shinrk, shinrkState, c);

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,7 @@
 class Card;
 class Game;
 class GameCardHandleState;
+class GameHeap;
 
 // The desktop keys, each a command through the controller.
 enum class DesktopKey { NewGame, Replay, Undo, Deal, Back, FullScreen, Hint, Magic };
@@ -92,6 +94,14 @@ class GameController : public eng::Behaviour, public MagicRefund {
   void PushRound(Card& c);
   void PushAll(Card& c);
   void Shinrk(Card& c);
+  // Moves the run from `c` as tap-to-move does, whatever the tap-move setting: onto `to` when it
+  // accepts the run, else onto the tap-to-move target (keyboard play, a solver's line).
+  void MoveRun(Card& c, GameHeap* to = nullptr);
+  // The play commands are allowed now: a game in play and the player may act.
+  bool PlayAllowed() const;
+  // Asked by NewRandomGame when no deal was chosen beforehand; answering true means it takes
+  // the deal over (choosing a number, then calling NewRandomGame again). None: deal at once.
+  void SetDealChooser(std::function<bool()> chooser) { dealChooser_ = std::move(chooser); }
   // Enters the magic wand's state.
   void UseMagic();
   // The magic button's command: only while a game is in play and the player may act, stops the
@@ -209,6 +219,7 @@ class GameController : public eng::Behaviour, public MagicRefund {
   eng::Random notificationIds_;
 
   std::unique_ptr<GameStateMachine> gameStateMachine_;
+  std::function<bool()> dealChooser_;
   GameCardHandleState* pushRoundState = nullptr;
   GameCardHandleState* pushAllState = nullptr;
   GameCardHandleState* shinrkState = nullptr;

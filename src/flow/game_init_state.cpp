@@ -81,7 +81,8 @@ void GameInitState::PrepareTable() {
 void GameInitState::StartGame(DataManager& data) {
   Game* game = Game::Instance();
   if (!game || !StateMachine()) return;
-  if (data.HaveData() && RestoreSavedGame(data, *game)) {
+  // A deal asked for at launch is played instead of the saved game.
+  if (!game->HasNextDeal() && data.HaveData() && RestoreSavedGame(data, *game)) {
     StateMachine()->ChangeState(GameState::DataSendCardState);
     return;
   }

@@ -1,5 +1,9 @@
 #include "flow/game_scene.h"
 
+#include "flow/keyboard_play.h"
+#include "flow/solver_play.h"
+#include "play/solver_watch.h"
+
 #include "core/card.h"
 #include "data/checked_card_styles.h"
 #include "data/data_manager.h"
@@ -367,6 +371,10 @@ PanelHooks GameScene::MakePanelHooks() {
   // A desktop cannot tell which phone apps are installed: the floating button follows the
   // launch counts alone.
   hooks.isInstallApp = [](const std::string&) { return false; };
+  hooks.dealNumberText = [this] { return DealNumberLine(game_.get()); };
+  hooks.playDealNumber = [this] {
+    if (SolverPlay* play = solverPlay_.Get()) play->OpenNumberEntry();
+  };
   return hooks;
 }
 
@@ -468,7 +476,33 @@ void GameScene::BuildController(eng::Node& root) {
   for (std::string_view name : UnsetControllerServices(services))
     eng::LogError("GameScene: the controller service \"" + std::string(name) + "\" is not wired");
   controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, MakePlayServices());
+  BuildSolver(root);
   app_.on_key = [this](const SDL_KeyboardEvent& e) {
+    if (SolverPlay* play = solverPlay_.Get(); play && e.type == SDL_KEYDOWN && play->OnEntryKey(e.keysym.sym)) return;
+    if (keyboard_ && keyboard_->OnKey(e)) return;
     if (GameController* controller = controller_.Get()) controller->OnKey(e);
   };
+}
+
+SolverWatch* GameScene::solverWatch() const { return solverWatch_.Get(); }
+
+void GameScene::BuildSolver(eng::Node& root) {
+  SolverPlayServices services;
+  services.game = game_.get();
+  services.data = &data_;
+  services.input = &app_.input();
+  services.message = [ui = ui_.get()](const std::string& key) {
+    const LanguageManager* lm = LanguageManager::Instance();
+    ui->ShowMessage(lm ? lm->GetString(key) : key);
+  };
+  const auto bind = [adapters = adapters_.get()](eng::Node& strip) {
+    BindLanguageTexts(strip);
+    adapters->Adopt(strip);
+  };
+  // First in the interface: above the table, below the bars and every panel.
+  eng::Node* first = uiRoot_->Child(0);
+  solverWatch_ = first ? AttachSolver(*uiRoot_, *first, assets_, std::move(services), bind, &solverPlay_) : nullptr;
+  eng::Node* focusLayer = FullScreenChild(root, "KeyFocusLayer");
+  SolverPlay* play = solverPlay_.Get();
+  keyboard_ = std::make_unique<KeyboardPlay>(*game_, *ui_, app_.input(), play ? play->FocusFrame() : nullptr, *focusLayer);
 }

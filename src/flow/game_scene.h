@@ -54,6 +54,9 @@ class RewardVideo;
 class LanguageManager;
 class ManagedLanguage;
 class ResoucesManager;
+class KeyboardPlay;
+class SolverPlay;
+class SolverWatch;
 class SystemLocale;
 class UIBackgroud;
 class UIBottomPanel;
@@ -87,6 +90,8 @@ class GameScene {
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
+  // The solver's background check of the table; none when it could not be built.
+  SolverWatch* solverWatch() const;
   GameHints* hints() const { return hints_.get(); }
   MagicPanels* magic() const { return magic_.get(); }
   // The bars, or null while not built.
@@ -106,6 +111,8 @@ class GameScene {
   void BuildPanels();
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
+  // The solver's check, notice, finish button and winnable deals (flow/solver_play.h).
+  void BuildSolver(eng::Node& root);
   void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
   // The hints on the table (after the table is built) and the wand's panels and button (after
@@ -151,6 +158,9 @@ class GameScene {
   eng::Handle<UITopPanel> topBar_;
   eng::Handle<UIBottomPanel> bottomBar_;
   eng::Handle<GameController> controller_;
+  eng::Handle<SolverWatch> solverWatch_;
+  eng::Handle<SolverPlay> solverPlay_;
+  std::unique_ptr<KeyboardPlay> keyboard_;
   eng::Node* tableNode_ = nullptr;
   eng::Node* uiRoot_ = nullptr;
   int droppedFiles_ = 0;

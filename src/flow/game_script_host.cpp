@@ -20,6 +20,7 @@
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "flow/game_scene.h"
+#include "play/solver_script.h"
 #include "layout/adaptive_controller.h"
 #include "play/game_hints.h"
 #include "res/resouces_manager.h"
@@ -77,8 +78,9 @@ nlohmann::json ThemeState(const DataManager& data) {
 
 const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
-      {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11},
-      {"h", SDLK_h}, {"w", SDLK_w}, {"y", SDLK_y}, {"enter", SDLK_RETURN}};
+      {"n", SDLK_n},          {"r", SDLK_r},       {"z", SDLK_z},         {"space", SDLK_SPACE}, {"d", SDLK_d},
+      {"f11", SDLK_F11},      {"h", SDLK_h},       {"w", SDLK_w},         {"y", SDLK_y},         {"left", SDLK_LEFT},
+      {"right", SDLK_RIGHT},  {"up", SDLK_UP},     {"down", SDLK_DOWN},   {"enter", SDLK_RETURN}, {"tab", SDLK_TAB}};
   return names;
 }
 
@@ -197,7 +199,12 @@ bool GameScriptHost::Key(const std::string& name) {
   e.type = SDL_KEYDOWN;
   e.state = SDL_PRESSED;
   e.keysym = *key;
-  scene_.controller().OnKey(e);
+  // The app's own key path: the keyboard's focus first, then the desktop keys.
+  if (app_.on_key) {
+    app_.on_key(e);
+  } else {
+    scene_.controller().OnKey(e);
+  }
   return true;
 }
 
@@ -215,6 +222,18 @@ std::optional<std::string> GameScriptHost::Deal(int difficulty, const std::vecto
   scene_.controller().NewRandomGame();
   return std::nullopt;
 }
+
+std::optional<std::string> GameScriptHost::DealNumber(int difficulty, const std::string& number) {
+  if (difficulty < 0 || difficulty > 2) return "dealnumber: difficulty must be 0, 1 or 2";
+  const auto parsed = ParseDealNumber(number);
+  if (!parsed) return "dealnumber: a deal number is a whole number from 0 to 4294967295";
+  DataManager::Instance().SetSettingDifficulty(difficulty);
+  scene_.game().SetNextDealNumber(*parsed);
+  scene_.controller().NewRandomGame();
+  return std::nullopt;
+}
+
+nlohmann::json GameScriptHost::Solve() { return SolveAnswer(scene_.game().Table()); }
 
 bool GameScriptHost::ReadyToDeal() const {
   const GameStateMachine* machine = scene_.controller().gameStateMachine();
@@ -363,6 +382,8 @@ nlohmann::json GameScriptHost::State() const {
           {"canRedo", g.CanRedo()},
           {"layout", scene_.layout().CurrentLayout()},
           {"difficulty", DataManager::Instance().GameDifficult()},
+          {"dealNumber", g.DealNumber() ? nlohmann::json(*g.DealNumber()) : nlohmann::json(nullptr)},
+          {"verdict", VerdictJson(scene_.solverWatch())},
           {"panels", panels},
           {"panelStack", stack},
           {"settings", settings},

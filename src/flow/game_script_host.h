@@ -31,6 +31,8 @@ class GameScriptHost final : public ScriptHost {
   void Resume() override;
   void Quit() override;
   std::optional<std::string> Deal(int difficulty, const std::vector<int>& order) override;
+  std::optional<std::string> DealNumber(int difficulty, const std::string& number) override;
+  nlohmann::json Solve() override;
   // Once the start-up has dealt its own game: a deal before would be dealt over.
   bool ReadyToDeal() const override;
   bool Screenshot(const std::string& path) override;

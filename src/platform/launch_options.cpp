@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/deal_order.h"
+
 namespace {
 
 template <typename T>
@@ -22,7 +24,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 
 std::string LaunchUsage() {
   return "usage: marrowfin [--headless] [--size WxH] [--frames N] [--screenshot FILE.png]\n"
-         "                 [--assets DIR] [--data-dir DIR] [--seed N] [--script FILE|-] [--lang CODE[_COUNTRY]]\n";
+         "                 [--assets DIR] [--data-dir DIR] [--seed N] [--deal N] [--script FILE|-] [--lang CODE[_COUNTRY]]\n";
 }
 
 ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args) {
@@ -60,6 +62,10 @@ ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args) {
       unsigned s = 0;
       if (!value(v) || !ParseNumber(v, s)) return {{}, "--seed wants a number", false};
       o.seed = s;
+    } else if (a == "--deal") {
+      if (!value(v)) return {{}, "--deal wants a deal number", false};
+      o.deal = ParseDealNumber(v);
+      if (!o.deal) return {{}, "--deal wants a deal number from 0 to 4294967295", false};
     } else if (a == "--script") {
       if (!value(o.script)) return {{}, "--script wants a file or -", false};
     } else if (a == "--lang") {

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game binary.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ struct LaunchOptions {
   std::string assets_dir;           // the read-only asset folder
   std::string data_dir;             // the store and the private files folder
   std::optional<unsigned> seed;     // seeds the random generator (tests, scripted runs)
+  std::optional<uint32_t> deal;     // the first new deal is the deal of this number
   std::string script;               // scripted mode: command file, "-" for standard input
   std::string language;             // CODE or CODE_COUNTRY, overrides the process locale
 };

@@ -169,12 +169,17 @@ int ScriptRunner::Execute(const ScriptCommand& c) {
     if (c.name == "quit") host_.Quit();
     return 1;
   }
-  if (c.name == "deal") return RunDeal(c);
+  if (c.name == "deal" || c.name == "dealnumber") return RunDeal(c);
   if (c.name == "celebrate") {
     int index = -1;
     if (a.size() != 1 || !Number(a[0], index)) return Error("celebrate wants an index"), 0;
     if (const auto error = host_.Celebrate(index)) return Error(*error), 0;
     return 1;
+  }
+  if (c.name == "solve") {
+    if (!a.empty()) return Error("solve takes no argument"), 0;
+    Answer(host_.Solve());
+    return 0;
   }
   if (c.name == "screenshot") {
     if (a.size() != 1) return Error("screenshot wants a path"), 0;
@@ -259,6 +264,15 @@ int ScriptRunner::RunCardGesture(const ScriptCommand& c) {
 int ScriptRunner::RunDeal(const ScriptCommand& c) {
   const auto& a = c.args;
   int difficulty = -1;
+  if (c.name == "dealnumber") {
+    if (a.size() != 2 || !Number(a[0], difficulty)) return Error("dealnumber wants DIFFICULTY and NUMBER"), 0;
+    if (!host_.ReadyToDeal()) {
+      pending_deal_ = PendingDeal{difficulty, {}, a[1], kDealWaitFrames};
+      return 0;
+    }
+    if (auto refused = host_.DealNumber(difficulty, a[1])) return Error(*refused), 0;
+    return 1;
+  }
   if (a.size() != 49 || !Number(a[0], difficulty)) return Error("deal wants DIFFICULTY and 48 card ids"), 0;
   std::vector<int> order;
   for (size_t i = 1; i < a.size(); ++i) {
@@ -267,7 +281,7 @@ int ScriptRunner::RunDeal(const ScriptCommand& c) {
     order.push_back(id);
   }
   if (!host_.ReadyToDeal()) {
-    pending_deal_ = PendingDeal{difficulty, std::move(order), kDealWaitFrames};
+    pending_deal_ = PendingDeal{difficulty, std::move(order), std::nullopt, kDealWaitFrames};
     return 0;
   }
   if (auto refused = host_.Deal(difficulty, order)) return Error(*refused), 0;
@@ -283,7 +297,7 @@ bool ScriptRunner::SettlePendingDeal() {
   }
   const PendingDeal deal = std::move(*pending_deal_);
   pending_deal_.reset();
-  if (auto refused = host_.Deal(deal.difficulty, deal.order)) {
+  if (auto refused = deal.number ? host_.DealNumber(deal.difficulty, *deal.number) : host_.Deal(deal.difficulty, deal.order)) {
     Error(*refused);
     return true;
   }

@@ -7,10 +7,11 @@
 //
 // Commands: frames N, wait SECONDS, down|move|up|tap X Y, drag X1 Y1 X2 Y2 STEPS, tapcard ID,
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
-// or of the bars with no panel open, can be reached), key [ctrl+|shift+|alt+]n|r|z|y|enter|space|d|h|w|f11, key back,
-// resize W H, pause, resume, quit, deal DIFFICULTY ID…, celebrate INDEX, screenshot FILE, log,
-// state, drop PATH (the rest of the line, spaces and all, is the path of a file dropped on the
-// window; the commands after it wait until the file is taken or refused).
+// or of the bars with no panel open, can be reached), key [ctrl+|shift+|alt+]n|r|z|y|enter|space|d|h|w|f11|left|right|up|
+// down|tab, key back, resize W H, pause, resume, quit, deal DIFFICULTY ID…, dealnumber DIFFICULTY
+// NUMBER, solve, celebrate INDEX, screenshot FILE, log, state, drop PATH (the rest of the line,
+// spaces and all, is the path of a file dropped on the window; the commands after it wait until
+// the file is taken or refused).
 // A deal sent while the game is not ready for one (still starting up) waits, frame after frame,
 // until it is, and the commands after it wait too; after a minute of frames it is answered
 // with an error instead.
@@ -50,6 +51,13 @@ class ScriptHost {
   virtual void Quit() = 0;
   // A new game with this deal order; answers an error text when the deal is refused.
   virtual std::optional<std::string> Deal(int difficulty, const std::vector<int>& order) = 0;
+  // A new game at `difficulty` dealing the deal of the typed `number`; an error message, nothing
+  // dealt, for a number that is not one.
+  virtual std::optional<std::string> DealNumber(int /*difficulty*/, const std::string& /*number*/) {
+    return "dealnumber: this game has no deal numbers";
+  }
+  // The solver's answer for the table, waiting for it: {"verdict","line","ms","states"}.
+  virtual nlohmann::json Solve() { return {{"error", "solve: this game has no solver"}}; }
   // Whether a deal would be taken now; a game still starting up would deal over it.
   virtual bool ReadyToDeal() const { return true; }
   virtual bool Screenshot(const std::string& path) = 0;
@@ -117,6 +125,8 @@ class ScriptRunner {
   struct PendingDeal {
     int difficulty = 0;
     std::vector<int> order;
+    // A deal by number instead of an order.
+    std::optional<std::string> number;
     int frames_left = 0;  // frames it may still wait
   };
   std::optional<PendingDeal> pending_deal_;

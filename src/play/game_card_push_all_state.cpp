@@ -1,5 +1,7 @@
 #include "play/game_card_push_all_state.h"
 
+#include <utility>
+
 #include "core/card.h"
 #include "core/game_heap.h"
 #include "flow/game.h"
@@ -56,7 +58,8 @@ void GameCardPushAllState::_OnEnter() {
     return;
   }
   GameHeap* shown = game->GetUnMoveShow();
-  GameHeap* toH = FindBestGameHeap(*card);
+  GameHeap* toH = std::exchange(target, nullptr);
+  if (!toH || !toH->CanPush(*card)) toH = FindBestGameHeap(*card);
   if (toH && PlayCardMove(*game, *card, *toH, shown, services_.sounds(),
                           visit_.Bind([this, toH] { EnterCompeleAni(*this, *toH); })))
     return;

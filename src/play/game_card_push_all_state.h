@@ -21,6 +21,9 @@ class GameCardPushAllState final : public GameCardHandleState {
   // else the leftmost empty column; none when no column accepts it.
   GameHeap* FindBestGameHeap() const;
   GameHeap* FindBestGameHeap(const Card& c) const;
+  // The column the next visit moves the card to instead of the best one (a solver's line);
+  // used once.
+  GameHeap* target = nullptr;
 
  protected:
   void _OnEnter() override;

@@ -24,4 +24,8 @@ struct PanelHooks {
   std::function<bool(const std::string& packageId)> isInstallApp;
   // Starts (true) or stops the bottom bar's undo pulse.
   std::function<void(bool on)> showUndoAni;
+  // The deal number line of the game on the table ("Deal #N"), empty when it has none; opens
+  // the typing of a deal number to play.
+  std::function<std::string()> dealNumberText;
+  std::function<void()> playDealNumber;
 };

@@ -1,9 +1,25 @@
 #include "ui/ui_new_game_panel.h"
 
 #include "engine/log.h"
+#include "engine/text.h"
 #include "ui/ui_manager.h"
 
+void UINewGamePanel::Open() {
+  eng::Node* line = nullptr;
+  node().ForEach([&](eng::Node& n) {
+    if (!line && n.name() == "DealNumberText") line = &n;
+  });
+  if (auto* text = line ? line->GetComponent<eng::Text>() : nullptr)
+    text->set_text(hooks_.dealNumberText ? hooks_.dealNumberText() : std::string());
+  UIScrollRectPanel::Open();
+}
+
 bool UINewGamePanel::Choose(const std::string& buttonName) {
+  if (buttonName == PlayNumber) {
+    if (UIManager* ui = manager()) ui->CloseAll();
+    if (hooks_.playDealNumber) hooks_.playDealNumber();
+    return true;
+  }
   const bool random = buttonName == RandomGame;
   if (!random && buttonName != RePlayGame) return false;
   if (UIManager* ui = manager()) ui->CloseAll();

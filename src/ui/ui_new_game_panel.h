@@ -11,16 +11,20 @@ class UINewGamePanel : public UIScrollRectPanel {
  public:
   static constexpr std::string_view RandomGame = "RandomGame";
   static constexpr std::string_view RePlayGame = "RePlayGame";
+  static constexpr std::string_view PlayNumber = "PlayNumber";
 
   explicit UINewGamePanel(PanelHooks hooks) : hooks_(std::move(hooks)) {}
 
   UIPanelType Type() const override { return UIPanelType::newgame; }
-  // Both choices close every panel first; the rest as a panel ("CloseButton" closes).
+  // Both choices close every panel first, as does "PlayNumber", which opens the typing of a deal
+  // number; the rest as a panel ("CloseButton" closes).
   void OnButtonClick(const std::string& buttonName) override;
   // The choice a key opened the panel with, shown a little larger, which Enter takes; empty
   // for none. Closing the panel clears it.
   void SetReady(std::string_view choice);
   const std::string& ready() const { return ready_; }
+  // Shows the deal number of the game on the table, then opens.
+  void Open() override;
   void Close() override;
 
  protected:

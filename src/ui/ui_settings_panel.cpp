@@ -48,6 +48,8 @@ void UISettingsPanel::Init() {
   ToggleChange("winAni", data_.SettingWinAnimation());
   ToggleChange("autoHint", data_.SettingAutoHint());
   ToggleChange("leftHand", data_.SettingLeftHandMode());
+  ToggleChange("winnableOnly", data_.SettingWinnableOnly());
+  ToggleChange("noWinNotice", data_.SettingNoWinNotice());
 }
 
 eng::Toggle* UISettingsPanel::Switch(std::string_view name) const {
@@ -97,6 +99,10 @@ void UISettingsPanel::OnToggleChange(const std::string& toggleName, bool b) {
     data_.SetSettingWinAnimation(b);
   } else if (toggleName == "autoHint") {
     data_.SetSettingAutoHint(b);
+  } else if (toggleName == "winnableOnly") {
+    data_.SetSettingWinnableOnly(b);
+  } else if (toggleName == "noWinNotice") {
+    data_.SetSettingNoWinNotice(b);
   } else if (toggleName == "leftHand") {
     data_.SetSettingLeftHandMode(b);
     if (hooks_.changeLayout) hooks_.changeLayout();

@@ -341,7 +341,7 @@ TEST(GameControllerTest, PauseAndQuitSaveOnlyOnceTheStartUpIsOver) {
     auto store = eng::PrefStore::InMemory();
     ControllerScene scene(*store);
     // A game saved by an earlier run that the start-up has not restored yet.
-    scene.Data().SaveGame(SavedGame{true, {}, "", 0, 0, 0, 0, 500, 0, 0});
+    scene.Data().SaveGame(SavedGame{true, {}, "", 0, 0, 0, 0, 500, 0, 0, std::nullopt});
     GameController& c = scene.Build();
     if (sc.startUpOver) {
       ASSERT_TRUE(scene.RunUntil(GameState::Player));

@@ -4,6 +4,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+import solver  # noqa: E402
 from common import (INK, LANDSCAPE, MUTED, PORTRAIT, WHITE, body, button, close_button, image, node, panel_root,
                     switch, tab, text, title, write_archive)
 import magic
@@ -13,7 +14,8 @@ import win
 BUNDLE = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Bundle")
 
 SWITCHES = [("sound", "声音"), ("lockOrientation", "锁定屏幕方向"), ("tapMove", "点击移动"),
-            ("winAni", "胜利动画"), ("autoHint", "自动提示"), ("leftHand", "左手模式")]
+            ("winAni", "胜利动画"), ("autoHint", "自动提示"), ("leftHand", "左手模式"),
+            ("winnableOnly", "只发能赢的牌局"), ("noWinNotice", "提醒已经赢不了")]
 DIFFICULTIES = [("left", "一种花色"), ("middle", "两种花色"), ("right", "四种花色")]
 TOP = [0.5, 1]
 
@@ -56,15 +58,15 @@ def settings_buttons(x, y0, step, width):
 
 def settings():
     root_path = "Body/Scroll/Viewport/{}/Difficulty"
-    por = content("rectPor", 900, 1180, [
+    por = content("rectPor", 900, 1220, [
         at_top(text("DifficultyLabel", "难度", 38, color=MUTED, align="left", wh=(900, 60)), 0, -40),
         difficulty(root_path.format("rectPor"), 0, -130, 280, 30),
-        *[at_top(switch(name, key, (0, 0), 900), 0, -265 - 105 * i) for i, (name, key) in enumerate(SWITCHES)],
-        at_top(button("statistics", "UI/btn_blue", "统计", (0, 0), (420, 120)), -225, -985),
-        at_top(button("rule", "UI/btn_green", "游戏规则", (0, 0), (420, 120)), 225, -985),
-        at_top(button("privacyPolicy", "UI/btn_gray", "隐私政策", (0, 0), (520, 96), size=36, color=INK), 0, -1120),
+        *[at_top(switch(name, key, (0, 0), 900), 0, -265 - 95 * i) for i, (name, key) in enumerate(SWITCHES)],
+        at_top(button("statistics", "UI/btn_blue", "统计", (0, 0), (420, 120)), -225, -1040),
+        at_top(button("rule", "UI/btn_green", "游戏规则", (0, 0), (420, 120)), 225, -1040),
+        at_top(button("privacyPolicy", "UI/btn_gray", "隐私政策", (0, 0), (520, 96), size=36, color=INK), 0, -1165),
     ])
-    lan = content("rectLan", 1460, 610, [
+    lan = content("rectLan", 1460, 820, [
         at_top(text("DifficultyLabel", "难度", 38, color=MUTED, align="left", wh=(660, 60)), -380, -40),
         difficulty(root_path.format("rectLan"), -380, -130, 210, 15),
         *settings_buttons(-380, -280, 130, 560),
@@ -120,6 +122,7 @@ def new_game(name, title_key, message_key):
     kids += [button("RandomGame", "UI/btn_green", "随机新游戏", (0, y0 - 10), (640, 130), size=46),
              button("RePlayGame", "UI/btn_blue", "重玩本局", (0, y0 - 170), (640, 130), size=46)]
     height = 740 if message_key else 560
+    kids, height = solver.with_deal_number_rows(kids, y0 - 170, height)
     return panel_root(name, [body((860, height), (900, height), kids)])
 
 
@@ -237,6 +240,7 @@ def main():
     magic.write(BUNDLE)
     theme.main(BUNDLE)
     win.write(BUNDLE)
+    solver.main(BUNDLE)
 
 
 

@@ -1,0 +1,193 @@
+#include "flow/keyboard_play.h"
+
+#include <algorithm>
+
+#include "engine/canvas_group.h"
+#include "engine/pointer.h"
+#include "engine/selectable.h"
+#include "flow/game.h"
+#include "flow/game_controller.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_panel_base.h"
+
+namespace {
+
+// A widget a press could reach: it reacts, shows, and every group above it takes input.
+bool Pressable(const eng::Node& n) {
+  const auto* widget = n.GetComponent<eng::Selectable>();
+  if (!widget || !widget->interactable() || !n.ActiveInHierarchy()) return false;
+  for (const eng::Node* a = &n; a; a = a->parent())
+    if (const auto* g = a->GetComponent<eng::CanvasGroup>(); g && (!g->interactable() || g->alpha() <= 0)) return false;
+  return true;
+}
+
+eng::Vec2 WorldCentre(const eng::Node& n) {
+  const eng::Rect r = n.LocalRect();
+  return n.LocalToWorld().Apply({r.x + r.w / 2, r.y + r.h / 2});
+}
+
+}  // namespace
+
+KeyboardPlay::KeyboardPlay(Game& game, UIManager& ui, eng::Input& input, eng::Node* frame, eng::Node& layer)
+    : game_(game), ui_(ui), input_(input), frame_(frame) {
+  if (frame) frame->SetParent(&layer, false);
+}
+
+bool KeyboardPlay::OnKey(const SDL_KeyboardEvent& event) {
+  if (event.type != SDL_KEYDOWN) return false;
+  const SDL_Keycode key = event.keysym.sym;
+  if (ui_.TopPanel()) return OnPanelKey(key, (event.keysym.mod & KMOD_SHIFT) != 0);
+  if (panel_) {
+    panel_ = nullptr;
+    widget_ = -1;
+    Hide();
+  }
+  return OnTableKey(key);
+}
+
+bool KeyboardPlay::OnTableKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LEFT: MoveColumn(-1); break;
+    case SDLK_RIGHT: MoveColumn(1); break;
+    case SDLK_UP:
+      if (column_ != kStock) depth_ = std::min(depth_ + 1, std::max(1, RunLength(column_)));
+      break;
+    case SDLK_DOWN:
+      if (column_ != kStock) depth_ = std::max(depth_ - 1, 1);
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: Act(); break;
+    case SDLK_SPACE:
+      // Space deals while no focus shows, as it always did.
+      if (!shown_) return false;
+      Act();
+      break;
+    default: return false;
+  }
+  shown_ = true;
+  Refresh();
+  return true;
+}
+
+int KeyboardPlay::RunLength(int column) const {
+  const GameHeap* gh = const_cast<Game&>(game_).Table().ColumnAt(column);
+  return gh ? gh->CanMoveCount() : 0;
+}
+
+void KeyboardPlay::MoveColumn(int step) {
+  const bool stock = game_.Table().SHS().size() > 0 && const_cast<Game&>(game_).GetStandbyHeap() != nullptr;
+  const int places = stock ? kStock + 1 : kStock;
+  int next = column_;
+  for (int i = 0; i < places; ++i) {
+    next = (next + step + places) % places;
+    if (next == kStock || RunLength(next) > 0) break;
+  }
+  column_ = next;
+  depth_ = column_ == kStock ? 1 : std::max(1, RunLength(column_));
+}
+
+void KeyboardPlay::Act() {
+  GameController* controller = GameController::Instance();
+  if (!controller) return;
+  if (column_ == kStock) {
+    controller->SendStandby();
+    return;
+  }
+  GameHeap* gh = game_.Table().ColumnAt(column_);
+  if (!gh || gh->CanMoveCount() == 0) return;
+  depth_ = std::clamp(depth_, 1, gh->CanMoveCount());
+  if (Card* first = gh->Item(gh->Count() - depth_)) controller->MoveRun(*first);
+}
+
+void KeyboardPlay::Refresh() {
+  if (!shown_ || panel_) return;
+  std::vector<const eng::Node*> nodes;
+  if (column_ == kStock || (column_ != kStock && RunLength(column_) == 0)) {
+    if (column_ != kStock) MoveColumn(1);
+  }
+  if (column_ == kStock) {
+    if (StandbyHeap* sh = game_.GetStandbyHeap()) {
+      for (const Card* c : sh->List())
+        if (c->node()) nodes.push_back(c->node());
+    } else {
+      MoveColumn(1);
+    }
+  }
+  if (column_ != kStock) {
+    const GameHeap* gh = game_.Table().ColumnAt(column_);
+    depth_ = std::clamp(depth_, 1, std::max(1, RunLength(column_)));
+    for (int i = gh ? gh->Count() - depth_ : 0; gh && i < gh->Count(); ++i)
+      if (const Card* c = gh->Item(i); c && c->node()) nodes.push_back(c->node());
+  }
+  Cover(nodes);
+}
+
+std::vector<eng::Node*> KeyboardPlay::PanelWidgets() const {
+  std::vector<eng::Node*> widgets;
+  UIPanelBase* top = ui_.TopPanel();
+  if (!top) return widgets;
+  top->node().ForEach([&](eng::Node& n) {
+    if (Pressable(n)) widgets.push_back(&n);
+  });
+  return widgets;
+}
+
+bool KeyboardPlay::OnPanelKey(SDL_Keycode key, bool shift) {
+  UIPanelBase* top = ui_.TopPanel();
+  if (panel_.Get() != &top->node()) {
+    panel_ = &top->node();
+    widget_ = -1;
+  }
+  const std::vector<eng::Node*> widgets = PanelWidgets();
+  if (widgets.empty()) return false;
+  if (key == SDLK_TAB) {
+    const int n = static_cast<int>(widgets.size());
+    widget_ = widget_ < 0 ? (shift ? n - 1 : 0) : (widget_ + (shift ? n - 1 : 1)) % n;
+  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) {
+    if (widget_ < 0 || widget_ >= static_cast<int>(widgets.size())) return false;
+    // A press and release where the widget shows, on the pointer's own path.
+    const eng::Vec2 at = WorldCentre(*widgets[widget_]);
+    input_.PointerDown(at);
+    input_.PointerUp(at);
+    return true;
+  } else {
+    return false;
+  }
+  Cover({widgets[widget_]});
+  return true;
+}
+
+void KeyboardPlay::Cover(const std::vector<const eng::Node*>& nodes) {
+  eng::Node* frame = frame_.Get();
+  if (!frame) return;
+  if (nodes.empty()) {
+    Hide();
+    return;
+  }
+  eng::Node* parent = frame->parent();
+  if (!parent) return;
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+  for (const eng::Node* n : nodes) {
+    const eng::Rect r = n->LocalRect();
+    const eng::Affine m = n->LocalToWorld();
+    for (const eng::Vec2 corner : {eng::Vec2{r.x, r.y}, eng::Vec2{r.x + r.w, r.y + r.h}}) {
+      const eng::Vec2 p = parent->WorldToLocal(m.Apply(corner));
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+  }
+  constexpr float kMargin = 6;
+  frame->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  frame->set_size({maxX - minX + 2 * kMargin, maxY - minY + 2 * kMargin});
+  const eng::Rect pr = parent->LocalRect();
+  // Positions are from the anchor, the parent's centre.
+  frame->set_local_position({(minX + maxX) / 2 - (pr.x + pr.w / 2), (minY + maxY) / 2 - (pr.y + pr.h / 2), 0});
+  frame->SetActive(true);
+  frame->SetAsLastSibling();
+}
+
+void KeyboardPlay::Hide() {
+  eng::Node* frame = frame_.Get();
+  if (!frame) return;
+  frame->SetActive(false);
+}
