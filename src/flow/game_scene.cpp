@@ -19,6 +19,8 @@
 #include "layout/fit_inside.h"
 #include "layout/layout_profiles.h"
 #include "layout/table_geometry.h"
+#include "platform/game_ad_manager.h"
+#include "platform/game_services.h"
 #include "platform/system_locale.h"
 #include "play/play_services.h"
 #include "res/resouces_manager.h"
@@ -146,12 +148,34 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   adapters_ = std::make_unique<Adapters>(assets_, audio);
   adapters_->layout = layout_.Get();
   resources_->LoadCardBacks();
+  BuildServices(root);
   BuildTable(root);
   BuildBars(root, assets_.Open("panelres"));
   BuildGame();
   BuildPanels();
   BuildController(root);
+  services_->RaiseAdsLayer();
 }
+
+void GameScene::BuildServices(eng::Node& root) {
+  GameServicesSetup setup;
+  setup.root = &root;
+  setup.assets = &assets_;
+  setup.data = &data_;
+  setup.locale = locale_.get();
+  setup.layout = layout_.Get();
+  setup.tweens = &app_.tweens();
+  setup.screenSize = [&app = app_] { return app.ScreenSize(); };
+  setup.openUrl = [this](const std::string& url) { return urls_ && urls_->OpenURL(url); };
+  setup.links = ReadAppLinks(assets_);
+  if (!options_.filesDir.empty()) setup.dataDir = options_.filesDir.parent_path();
+  setup.undoCount = [this] { return game_ ? game_->undoCount() : 0; };
+  setup.hintCount = [this] { return game_ ? game_->hintCount() : 0; };
+  setup.headless = app_.config().headless;
+  services_ = std::make_unique<GameServices>(std::move(setup));
+}
+
+RewardVideo& GameScene::rewardVideo() const { return services_->rewardVideo(); }
 
 GameScene::~GameScene() {
   // The app may outlive the scene: the key callback is the one the scene gave it (tweens and
@@ -224,6 +248,7 @@ void GameScene::BuildGame() {
   services.uiSprites = adapters_.get();
   services.topBar = topBar_.Get();
   services.bottomBar = bottomBar_.Get();
+  services.analytics = &services_->analytics();
   game_ = std::make_unique<Game>(*tableNode_, app_.tweens(), services);
   adapters_->game = game_.get();
 }
@@ -269,6 +294,7 @@ void GameScene::BuildPanels() {
     adapters->Adopt(root);
   };
   services.bindTemplate = bind;
+  services.ads = services_->ads();
   ui_ = std::make_unique<UIManager>(*uiRoot_, app_.tweens(), app_.tasks(), services);
 
   if (app_.config().headless) {
@@ -286,6 +312,10 @@ void GameScene::BuildPanels() {
   panels.bindTemplate = bind;
   panels_ = std::make_unique<GamePanels>(*ui_, std::move(panels));
   adapters_->panels = panels_.get();
+  services_->RegisterPanels(*ui_, [] {
+    const GameController* gc = GameController::Instance();
+    return gc && gc->OverSpaceOfTime_1h_FB();
+  });
 
   input_ = std::make_unique<CardInput>(*game_, CardInputServices{});
   input_->Attach();
@@ -332,7 +362,7 @@ PlayServices GameScene::MakePlayServices() {
   play.hints = hints_.get();
   play.sounds = adapters_.get();
   play.bottomBar = bottomBar_.Get();
-  play.win = win_.get();
+  play.win = &services_->ReportingWins(*win_);
   play.layout = layout_.Get();
   play.input = &app_.input();
   // A service left out would be replaced by a silent default deep in the flow: say so now.
@@ -354,6 +384,9 @@ void GameScene::BuildController(eng::Node& root) {
   services.audio = adapters_.get();
   services.panels = adapters_.get();
   services.filesDir = options_.filesDir;
+  services.ads = services_->ads();
+  services.notification = &services_->notification();
+  services.now = services_->Now();
   services.showBackground = [this](int index) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };

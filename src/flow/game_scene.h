@@ -10,6 +10,8 @@
 //   Table          the piles and the front layer of the cards (Game)
 //   UI             the bars, then the panel manager's layers
 //   Controller     the game controller
+//   Ads            the ad policy and its views (house video, cross-promotion, loading cover),
+//                  drawn above everything; the region lookup's node beneath it
 //   DelayManager   the delayed-call service, on a node of its own made the first time it is asked
 //                  for (at the latest when the controller is built)
 #include <filesystem>
@@ -32,6 +34,8 @@ class CardInput;
 class CheckedCardStyles;
 class DataManager;
 class GamePanels;
+class GameServices;
+class RewardVideo;
 class HintService;
 class WinPresentation;
 class UrlOpener;
@@ -66,10 +70,15 @@ class GameScene {
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
+  // The ads, analytics, rating prompt, region lookup and notification of this scene.
+  GameServices& services() const { return *services_; }
+  // The rewarded videos, for the panels that offer them.
+  RewardVideo& rewardVideo() const;
 
  private:
   class Adapters;
   void BuildLayout(eng::Node& root);
+  void BuildServices(eng::Node& root);
   // Card pictures are kept only at the detail the current card size needs, and taken again
   // when a layout change makes the cards larger.
   void KeepCardPicturesAtCardSize();
@@ -93,6 +102,7 @@ class GameScene {
   // The stored card choices as the cards draw them (over data_ and resources_).
   std::unique_ptr<CheckedCardStyles> cardStyles_;
   std::unique_ptr<Adapters> adapters_;
+  std::unique_ptr<GameServices> services_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<UIManager> ui_;
   std::unique_ptr<UrlOpener> urls_;

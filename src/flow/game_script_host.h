@@ -36,6 +36,8 @@ class GameScriptHost final : public ScriptHost {
   bool Screenshot(const std::string& path) override;
   std::vector<std::string> TakeLog() override;
   nlohmann::json State() const override;
+  bool AdvanceClock(double seconds) override;
+  bool ShowRewardVideo() override;
 
  private:
   // A point of the widget where a press reaches it, in scene coordinates; none when it is covered.
@@ -44,4 +46,10 @@ class GameScriptHost final : public ScriptHost {
   eng::App& app_;
   GameScene& scene_;
   std::unique_ptr<eng::LogCapture> log_ = std::make_unique<eng::LogCapture>();
+  // What the scripted video requests were granted: shared with their callbacks.
+  struct VideoCounts {
+    int rewards = 0;
+    int dismissals = 0;
+  };
+  std::shared_ptr<VideoCounts> videos_ = std::make_shared<VideoCounts>();
 };

@@ -8,7 +8,9 @@
 // Commands: frames N, wait SECONDS, down|move|up|tap X Y, drag X1 Y1 X2 Y2 STEPS, tapcard ID,
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
 // or of the bars with no panel open, can be reached), key n|r|z|space|d|f11|back,
-// resize W H, pause, resume, quit, deal DIFFICULTY ID…, screenshot FILE, log, state.
+// resize W H, pause, resume, quit, deal DIFFICULTY ID…, clock SECONDS (moves the clock the ad
+// cool-downs and the rating prompt read forward), video (asks for a rewarded video as the reward
+// panels do; state's "scriptVideo" counts what it granted), screenshot FILE, log, state.
 // A deal sent while the game is not ready for one (still starting up) waits, frame after frame,
 // until it is, and the commands after it wait too; after a minute of frames it is answered
 // with an error instead.
@@ -53,6 +55,10 @@ class ScriptHost {
   // Log lines since the last call.
   virtual std::vector<std::string> TakeLog() = 0;
   virtual nlohmann::json State() const = 0;
+  // Moves the services' wall clock forward; false when the host has none.
+  virtual bool AdvanceClock(double /*seconds*/) { return false; }
+  // Asks for a rewarded video; false when none is loaded.
+  virtual bool ShowRewardVideo() { return false; }
 };
 
 // One parsed line.
