@@ -10,8 +10,6 @@
 
 GameAdManager::GameAdManager(std::unique_ptr<AdSdk> sdk, MyAdManagerServices base, GameAdManagerServices services)
     : MyAdManager(std::move(sdk), std::move(base)), ads_(std::move(services)), loading_(ads_.loading) {
-  // The first attempt after two real games is not held back by the cool-down.
-  lastTime = Now() - over_30s;
   ShowLoading(false);
 }
 
@@ -29,7 +27,7 @@ bool GameAdManager::CanShowAD() const {
   return data && data->RealPlayCount() > 2;
 }
 
-bool GameAdManager::CooledDown() const { return Now() - lastTime > over_30s; }
+bool GameAdManager::CooledDown() const { return !lastTime || Now() - *lastTime > over_30s; }
 
 bool GameAdManager::TryShowItAD() {
   if (!CanShowAD() || IsItLocalADShow() || itTimer_ > 0 || !CooledDown()) return false;

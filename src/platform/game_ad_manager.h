@@ -7,6 +7,7 @@
 // real return to the game. It is the flow's, the panel manager's and the reward panels' ad side.
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,8 @@ class GameAdManager final : public MyAdManager, public GameAdPolicy {
   bool isShowItAD_ = false;
   bool isWinShow_ = false;
   float itTimer_ = kReturnBlock;
-  std::chrono::system_clock::time_point lastTime;
+  // When the last interstitial was attempted; none yet: the first attempt is not held back.
+  std::optional<std::chrono::system_clock::time_point> lastTime;
   int hintCount_ = 0;
   eng::Handle<eng::Node> loading_;
   eng::Handle<LocalItAD> localAD_;
