@@ -271,6 +271,9 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
     if (auto* gc = GameController::Instance()) gc->TableUndo();
   };
   hooks.leftHandMode = [this] { return data_.SettingLeftHandMode(); };
+  hooks.showBanner = [this](bool show) {
+    if (GameAdManager* ads = services_->ads()) ads->ShowBanner(show);
+  };
   bottomBar_ = UIBottomPanel::Create(*uiRoot, bottomPfb.get(), *layout_.Get(), app_.tweens(), hooks, BindLanguageTexts);
 }
 

@@ -34,4 +34,6 @@ class AdSdk {
   virtual void CleanUp() = 0;
   // The device reports that the internet can be reached (what the banner request waits for).
   virtual bool InternetReachable() const = 0;
+  // The back key while the client's own screen is up: true when the client took it.
+  virtual bool OnBackKey() { return false; }
 };

@@ -30,6 +30,8 @@ class GameAdPolicy {
   virtual void ShowBanner(bool) { Say(); }
   // The coming pause of the app is the game's own (a video, an ad, the photo gallery).
   virtual void SetNotOutGame() { Say(); }
+  // The back key, first: true when an ad on screen took it (and the game ignores it).
+  virtual bool TakesBackKey() { return false; }
 
  protected:
   static void Say() { eng::LogOnce(eng::LogLevel::Debug, "platform.ads", "ads: no ad policy here; interstitials do nothing"); }

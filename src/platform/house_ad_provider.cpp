@@ -58,6 +58,13 @@ bool HouseAdProvider::ShowRewardVideo() {
   return true;
 }
 
+bool HouseAdProvider::OnBackKey() {
+  HouseVideoView* video = view();
+  if (!video || !video->shown()) return false;
+  video->CloseByPlayer();
+  return true;
+}
+
 void HouseAdProvider::CleanUp() {
   if (eng::Node* node = viewNode_.Get()) node->Destroy();
 }

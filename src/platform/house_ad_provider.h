@@ -41,6 +41,8 @@ class HouseAdProvider final : public AdSdk {
   bool ShowRewardVideo() override;
   void CleanUp() override;
   bool InternetReachable() const override { return true; }
+  // The back key closes the house video as its close button does.
+  bool OnBackKey() override;
 
   // The video on screen, and the whole seconds its countdown still shows (0 once it has run out).
   bool VideoShown() const;

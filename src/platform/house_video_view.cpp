@@ -28,10 +28,7 @@ HouseVideoView* HouseVideoView::Attach(eng::Node& root, std::function<void()> on
     eng::LogError("HouseVideoView: the template has no \"CloseButton\"");
   } else {
     buttons.front()->OnClick().Add([self = eng::Handle<HouseVideoView>(view)] {
-      HouseVideoView* me = self.Get();
-      if (!me || !me->shown()) return;
-      me->Hide();
-      if (me->onClose_) me->onClose_();
+      if (HouseVideoView* me = self.Get()) me->CloseByPlayer();
     });
   }
   view->Hide();
@@ -51,6 +48,12 @@ void HouseVideoView::Play(float seconds) {
 void HouseVideoView::Hide() {
   counting_ = false;
   node().SetActive(false);
+}
+
+void HouseVideoView::CloseByPlayer() {
+  if (!shown()) return;
+  Hide();
+  if (onClose_) onClose_();
 }
 
 bool HouseVideoView::shown() const { return node().active_self(); }

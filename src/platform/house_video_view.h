@@ -19,6 +19,8 @@ class HouseVideoView final : public eng::Behaviour {
   void Play(float seconds);
   // Hidden, not counting.
   void Hide();
+  // What the close button does: hides the view and reports the closing.
+  void CloseByPlayer();
   bool shown() const;
   float secondsLeft() const { return left_; }
   // The seconds shown on the countdown (rounded up); 0 once the mark shows.

@@ -1,5 +1,6 @@
 // The rewarded house video through the real binary's scripted mode: watched to the end it grants
-// the reward, closed early it grants nothing; its countdown is in the state.
+// the reward, closed early (here with the back key, which the game beneath never sees) it grants
+// nothing; its countdown is in the state.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,7 +42,7 @@ TEST(HouseVideo, WatchedToTheEndGrantsTheRewardAndClosedEarlyGrantsNothing) {
   const auto out = Answers(tmp.path(),
                            "frames 60\nbutton CloseButton\nframes 30\n"
                            "video\nframes 30\nstate\nframes 300\nstate\nbutton CloseButton\nframes 2\nstate\n"
-                           "video\nframes 120\nstate\nbutton CloseButton\nframes 400\nstate\nquit\n");
+                           "video\nframes 120\nstate\nkey back\nframes 400\nstate\nquit\n");
   ASSERT_EQ(out.size(), 5u) << (out.empty() ? json() : out.back()).dump();
   struct Expect {
     bool video;
@@ -55,6 +56,7 @@ TEST(HouseVideo, WatchedToTheEndGrantsTheRewardAndClosedEarlyGrantsNothing) {
     EXPECT_EQ(out[i]["scriptVideo"]["rewards"], expected[i].rewards) << i;
     EXPECT_EQ(out[i]["scriptVideo"]["dismissals"], expected[i].dismissals) << i;
   }
+  EXPECT_TRUE(out.back()["panelStack"].empty()) << "the back key did not reach the game: no quit question";
 }
 
 }  // namespace
