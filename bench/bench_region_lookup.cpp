@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/scene.h"
 #include "game_bench.h"
 #include "platform/http_get.h"
 #include "platform/system_locale.h"

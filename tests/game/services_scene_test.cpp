@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/pref_store.h"
 #include "flow/game_controller.h"
 #include "game_scene_fixture.h"
 #include "platform/game_ad_manager.h"
@@ -55,6 +56,37 @@ TEST(ServicesScene, AnAbandonedGameIsWrittenToTheAnalyticsFileInTheDataFolder) {
   EXPECT_EQ(lines[0]["name"], "game-state-1");
   EXPECT_EQ(lines[1]["name"], "game-state-2");
   EXPECT_EQ(lines[1]["parameters"][4], nlohmann::json::parse(R"(["win","False"])"));
+}
+
+TEST(ServicesScene, TheWinStatesReportReachesTheAnalyticsAndThenTheWinPresentation) {
+  struct Inner final : WinPresentation {
+    void SetWinPanelHightScore(int) override {}
+    eng::TweenPtr PlayAnition(std::function<void()>) override { return nullptr; }
+    void OnWinEvent() override { ++reports; }
+    int reports = 0;
+  } inner;
+  testing_support::Harness h;
+  auto store = eng::PrefStore::InMemory();
+  DataManager::UseStore(store.get());
+  GameServicesSetup setup;
+  setup.data = &DataManager::Instance();
+  setup.dataDir = h.temp();
+  setup.headless = true;
+  {
+    GameServices services(std::move(setup));
+    services.ReportingWins(inner).OnWinEvent();
+  }
+  DataManager::UseStore(nullptr);
+  EXPECT_EQ(inner.reports, 1);
+  std::ifstream in(h.temp() / "analytics.jsonl");
+  std::vector<std::string> names, wins;
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line);
+    names.push_back(j["name"]);
+    if (j["name"] == "game-state-2") wins.push_back(j["parameters"][4][1]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"game-state-1", "game-state-2"}));
+  EXPECT_EQ(wins, std::vector<std::string>{"True"});
 }
 
 TEST(ServicesScene, TheScenePublishesTheHouseVideosToTheRewardPanels) {
