@@ -175,6 +175,7 @@ void GameScene::BuildServices(eng::Node& root) {
   setup.undoCount = [this] { return game_ ? game_->undoCount() : 0; };
   setup.hintCount = [this] { return game_ ? game_->hintCount() : 0; };
   setup.headless = app_.config().headless;
+  if (app_.clock().fixed()) setup.frameClock = &app_.clock();
   services_ = std::make_unique<GameServices>(std::move(setup));
 }
 
@@ -377,7 +378,8 @@ PlayServices GameScene::MakePlayServices() {
   return play;
 }
 
-// The desktop's own sides of the phone's services: no ads, no notifications, the window as the
+// The desktop's own sides of the phone's services where the scene's services left one unset
+// (the ads when their node could not be built): no ads, no notifications, the window as the
 // player sizes it.
 void GameScene::WireDesktopServices(GameControllerServices& services) {
   if (!services.ads) {

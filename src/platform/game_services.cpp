@@ -1,6 +1,7 @@
 #include "platform/game_services.h"
 
 #include "engine/assets.h"
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "layout/adaptive_layout.h"
@@ -41,7 +42,17 @@ class GameServices::ReportingWinPresentation final : public WinPresentation {
   MyAnalytics& analytics_;
 };
 
-GameServices::GameServices(GameServicesSetup setup) : setup_(std::move(setup)) {
+ServiceClock::ServiceClock(const eng::Clock* frames)
+    : frames_(frames), start_(std::chrono::system_clock::now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                                                       std::chrono::duration<double>(frames ? frames->time() : 0))) {}
+
+std::chrono::system_clock::time_point ServiceClock::Now() const {
+  if (!frames_) return std::chrono::system_clock::now() + offset_;
+  return start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(frames_->time())) +
+         offset_;
+}
+
+GameServices::GameServices(GameServicesSetup setup) : setup_(std::move(setup)), clock_(setup_.frameClock) {
   const auto now = Now();
   analyticsFile_ = std::make_unique<JsonLinesAnalytics>(
       setup_.dataDir.empty() ? std::filesystem::path() : setup_.dataDir / "analytics.jsonl", now);

@@ -20,6 +20,7 @@
 
 namespace eng {
 class Assets;
+class Clock;
 class Node;
 class TweenManager;
 }  // namespace eng
@@ -54,16 +55,23 @@ struct GameServicesSetup {
   std::function<int()> undoCount, hintCount;
   // A headless run schedules no desktop notifications.
   bool headless = false;
+  // The frame clock of a fixed-step run, which the services' clock then follows; none: the
+  // system clock. Must outlive the services.
+  const eng::Clock* frameClock = nullptr;
 };
 
 // The wall clock the ad cool-downs and the rating prompt's hour read, which the scripted mode
-// can move forward.
+// can move forward. In a fixed-step run it runs with the frames (the system time at its start
+// plus the frame clock's time), so tests and scripted runs repeat exactly.
 class ServiceClock {
  public:
-  std::chrono::system_clock::time_point Now() const { return std::chrono::system_clock::now() + offset_; }
+  explicit ServiceClock(const eng::Clock* frames = nullptr);
+  std::chrono::system_clock::time_point Now() const;
   void Advance(std::chrono::milliseconds by) { offset_ += by; }
 
  private:
+  const eng::Clock* frames_;
+  std::chrono::system_clock::time_point start_;
   std::chrono::milliseconds offset_{0};
 };
 

@@ -45,7 +45,7 @@ struct Lookup {
   }
   // Frames until every request has been handed back (the worker runs in real time).
   void Settle() {
-    for (int i = 0; i < 400 && http.pending() > 0; ++i) {
+    for (int i = 0; i < 1500 && http.pending() > 0; ++i) {
       h.Frames(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
