@@ -97,19 +97,24 @@ bool UserTimerNotification::Available() {
 }
 
 void UserTimerNotification::Schedule(const LocalNotification& notification) {
+  ReportFailures();
   if (!Available()) return;
   const std::string unit = unitPrefix_ + std::to_string(notification.id);
   units_.push_back(unit);
-  Enqueue([this, command = ScheduleCommand(systemdRun_, notifySend_, unit, notification)] {
-    const int status = RunProgram(command);
+  Enqueue([failed = runFailed_, command = ScheduleCommand(systemdRun_, notifySend_, unit, notification)] {
     // A missing user session manager shows here: systemd-run cannot reach it.
-    if (status != 0)
-      eng::LogOnce(eng::LogLevel::Info, "platform.no-user-manager",
-                   "notifications: systemd-run --user failed (no user session manager?); the return reminder is not scheduled");
+    if (RunProgram(command) != 0) failed->store(true);
   });
 }
 
+void UserTimerNotification::ReportFailures() {
+  if (!runFailed_->load()) return;
+  eng::LogOnce(eng::LogLevel::Info, "platform.no-user-manager",
+               "notifications: systemd-run --user failed (no user session manager?); the return reminder is not scheduled");
+}
+
 void UserTimerNotification::CancelAll() {
+  ReportFailures();
   if (!Available() || units_.empty()) return;
   for (const std::string& unit : units_) Enqueue([command = CancelCommand(systemctl_, unit)] { RunProgram(command); });
   units_.clear();
@@ -126,6 +131,8 @@ void UserTimerNotification::Enqueue(std::function<void()> job) {
 void UserTimerNotification::WaitIdle() {
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+  lock.unlock();
+  ReportFailures();
 }
 
 void UserTimerNotification::Work() {

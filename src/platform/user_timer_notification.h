@@ -5,9 +5,11 @@
 // are found on PATH and run directly with their arguments (no shell), off the main thread.
 // Where a program or the user's session manager is missing, nothing is scheduled and the log
 // says so once.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,7 +34,8 @@ class UserTimerNotification final : public ReturnNotification {
 
   void Schedule(const LocalNotification& notification) override;
   void CancelAll() override;
-  // Waits until every command handed to the worker has run (tests).
+  // Waits until every command handed to the worker has run, then reports as the next call would
+  // (tests).
   void WaitIdle();
 
   // The commands for one notification and for cancelling a unit.
@@ -44,6 +47,8 @@ class UserTimerNotification final : public ReturnNotification {
   // The three programs and a reachable user manager; checked once.
   bool Available();
   void Enqueue(std::function<void()> job);
+  // The log is the main thread's: what the worker found is said on the next call.
+  void ReportFailures();
   void Work();
 
   std::optional<std::string> path_;
@@ -51,6 +56,7 @@ class UserTimerNotification final : public ReturnNotification {
   std::optional<bool> available_;
   std::string systemdRun_, notifySend_, systemctl_;
   std::vector<std::string> units_;
+  std::shared_ptr<std::atomic<bool>> runFailed_ = std::make_shared<std::atomic<bool>>(false);
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
