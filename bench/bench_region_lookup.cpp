@@ -1,6 +1,6 @@
 // Frames of the real game scene at rest, with and without region lookups waiting on a server
 // that accepts the connection and never answers (the lookup's 5 s time-out keeps one in flight
-// all the time). Compare the two rows' mean and slowest frame within one run.
+// all the time). Compare the two rows' mean, tail and slowest frame within one run.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "engine/scene.h"
 #include "game_bench.h"
@@ -56,7 +57,8 @@ void Frames(benchmark::State& state, bool lookups) {
     UserInfo::Configure(&services);
     UserInfo::IsDevelopedRegions();
   }
-  double slowest = 0;
+  std::vector<double> frames;
+  frames.reserve(1 << 20);
   long started = lookups ? 1 : 0;
   for (auto _ : state) {
     if (lookups && http.pending() == 0) {
@@ -67,9 +69,14 @@ void Frames(benchmark::State& state, bool lookups) {
     }
     const auto t0 = std::chrono::steady_clock::now();
     b.app->Frame();
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
-  state.counters["slowest_ms"] = slowest;
+  // The tail as well as the slowest: on a shared machine the single slowest frame is noise.
+  std::sort(frames.begin(), frames.end());
+  const auto at = [&](double q) { return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))]; };
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["p999_ms"] = at(0.999);
+  state.counters["slowest_ms"] = at(1.0);
   state.counters["lookups"] = static_cast<double>(started);
   state.counters["in_flight"] = http.pending();
   UserInfo::Configure(nullptr);
