@@ -78,6 +78,9 @@ class GameScene {
   GameServices& services() const { return *services_; }
   // The rewarded videos, for the panels that offer them.
   RewardVideo& rewardVideo() const;
+  // The bars, or null while not built.
+  const UITopPanel* topBar() const;
+  const UIBottomPanel* bottomBar() const;
 
  private:
   class Adapters;

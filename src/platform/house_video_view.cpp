@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/template.h"
+#include "engine/wake.h"
 
 HouseVideoView* HouseVideoView::Attach(eng::Node& root, std::function<void()> onEnd, std::function<void()> onClose) {
   auto* view = root.AddComponent<HouseVideoView>();
@@ -43,6 +44,7 @@ void HouseVideoView::Play(float seconds) {
   node().SetAsLastSibling();
   PickPicture();
   ShowCount();
+  eng::WakeNow();
 }
 
 void HouseVideoView::Hide() {
@@ -70,7 +72,12 @@ void HouseVideoView::Update(float dt) {
     counting_ = false;
   }
   ShowCount();
-  if (!counting_ && onEnd_) onEnd_();
+  if (!counting_) {
+    if (onEnd_) onEnd_();
+    return;
+  }
+  // A sleeping window wakes when the next second is due on the countdown.
+  eng::WakeIn(left_ - static_cast<float>(SecondsShown() - 1));
 }
 
 void HouseVideoView::ShowCount() {

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "engine/wake.h"
+
 namespace {
 
 struct Body {
@@ -97,8 +99,12 @@ void CurlHttpGetter::Get(const std::string& url, std::function<void(HttpAnswer)>
   }
   workers_.emplace_back([this, url, done = std::move(done), limits = limits_, cancel = cancel_]() mutable {
     HttpAnswer answer = Fetch(url, limits, *cancel);
-    std::lock_guard lock(mutex_);
-    finished_.push_back({std::move(answer), std::move(done)});
+    {
+      std::lock_guard lock(mutex_);
+      finished_.push_back({std::move(answer), std::move(done)});
+    }
+    // A sleeping window runs a frame to take the answer.
+    eng::WakeRequests::PostFromAnyThread();
   });
 }
 

@@ -3,6 +3,7 @@
 #include "data/data_manager.h"
 #include "data/number_list.h"
 #include "engine/log.h"
+#include "engine/wake.h"
 #include "flow/delay_manager.h"
 #include "layout/adaptive_layout.h"
 
@@ -74,7 +75,10 @@ eng::Task MyAdManager::RequestBannerWhenOnline() {
 void MyAdManager::Update(float dt) {
   if (!orientationTaskRunning_) return;
   timer -= dt;
-  if (timer > 0) return;
+  if (timer > 0) {
+    eng::WakeIn(timer);
+    return;
+  }
   orientationTaskRunning_ = false;
   const AdOrientation now = ScreenOrientation();
   if (now != orientation_) ApplyOrientation(now);
@@ -84,6 +88,7 @@ void MyAdManager::OnLayoutChanged() {
   const bool ranOut = timer <= 0;
   timer = kOrientationDebounce;
   if (ranOut) orientationTaskRunning_ = true;
+  eng::WakeIn(timer);
 }
 
 AdOrientation MyAdManager::ScreenOrientation() const {
