@@ -1,6 +1,7 @@
 #include "platform/house_video_view.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/button.h"
 #include "engine/log.h"
@@ -39,6 +40,8 @@ HouseVideoView* HouseVideoView::Attach(eng::Node& root, std::function<void()> on
 void HouseVideoView::Play(float seconds) {
   left_ = seconds;
   counting_ = true;
+  // The frame after a window's sleep lasts the whole sleep: the countdown begins after it.
+  skipFrame_ = true;
   shownCount_ = -1;
   node().SetActive(true);
   node().SetAsLastSibling();
@@ -66,7 +69,7 @@ void HouseVideoView::Update(float dt) {
   if (!shown()) return;
   PickPicture();
   if (!counting_) return;
-  left_ -= dt;
+  if (!std::exchange(skipFrame_, false)) left_ -= dt;
   if (left_ <= 0) {
     left_ = 0;
     counting_ = false;

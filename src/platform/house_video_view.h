@@ -39,6 +39,7 @@ class HouseVideoView final : public eng::Behaviour {
   eng::SpritePtr portrait_, landscape_;
   float left_ = 0;
   bool counting_ = false;
+  bool skipFrame_ = false;
   int shownShape_ = -1;  // 0 portrait, 1 landscape, -1 none yet
   int shownCount_ = -1;
 };

@@ -42,7 +42,7 @@ TEST(HouseVideo, WatchedToTheEndGrantsTheRewardAndClosedEarlyGrantsNothing) {
   const auto out = Answers(tmp.path(),
                            "frames 60\nbutton CloseButton\nframes 30\n"
                            "video\nframes 30\nstate\nframes 300\nstate\nbutton CloseButton\nframes 2\nstate\n"
-                           "video\nframes 120\nstate\nkey back\nframes 400\nstate\nquit\n");
+                           "video\nframes 150\nstate\nkey back\nframes 400\nstate\nquit\n");
   ASSERT_EQ(out.size(), 5u) << (out.empty() ? json() : out.back()).dump();
   struct Expect {
     bool video;
