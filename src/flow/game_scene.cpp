@@ -29,6 +29,8 @@
 #include "text/language_manager.h"
 #include "text/language_setup.h"
 #include "platform/app_links.h"
+#include "platform/gallery.h"
+#include "platform/reward_video.h"
 #include "platform/game_ad_policy.h"
 #include "platform/return_notification.h"
 #include "platform/screen_rotation.h"
@@ -179,12 +181,15 @@ void GameScene::BuildServices(eng::Node& root) {
   services_ = std::make_unique<GameServices>(std::move(setup));
 }
 
-RewardVideo& GameScene::rewardVideo() const { return services_->rewardVideo(); }
+RewardVideo& GameScene::rewardVideo() const {
+  return options_.rewardVideo ? *options_.rewardVideo : services_->rewardVideo();
+}
 
 GameScene::~GameScene() {
   // The app may outlive the scene: the key callback is the one the scene gave it (tweens and
   // tasks are tied to the scene's nodes, which go below).
   app_.on_key = nullptr;
+  app_.on_event = nullptr;
   data_.SetScreenOrientationSource(nullptr);
   // The scene's nodes hold components that observe these objects: take the nodes down first.
   eng::Node& root = app_.scene().root();
@@ -328,6 +333,8 @@ void GameScene::BuildPanels() {
     return gc && gc->OverSpaceOfTime_1h_FB();
   });
 
+  BuildThemePanel(bind);
+
   input_ = std::make_unique<CardInput>(*game_, CardInputServices{});
   input_->Attach();
 }
@@ -420,6 +427,12 @@ void GameScene::BuildController(eng::Node& root) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };
   services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };
+  services.useUserBackground = [this](eng::SurfacePtr picture, eng::SurfacePtr thumbnail) {
+    UseUserPicture(std::move(picture), std::move(thumbnail), true);
+  };
+  services.useUserCardBack = [this](eng::SurfacePtr picture, eng::SurfacePtr thumbnail) {
+    UseUserPicture(std::move(picture), std::move(thumbnail), false);
+  };
   WireDesktopServices(services);
   for (std::string_view name : UnsetControllerServices(services))
     eng::LogError("GameScene: the controller service \"" + std::string(name) + "\" is not wired");

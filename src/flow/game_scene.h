@@ -15,10 +15,12 @@
 //   DelayManager   the delayed-call service, on a node of its own made the first time it is asked
 //                  for (at the latest when the controller is built)
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/handle.h"
+#include "engine/surface.h"
 #include "ui/panel_hooks.h"
 
 namespace eng {
@@ -46,6 +48,8 @@ class UrlOpener;
 class Game;
 struct PlayServices;
 class GameController;
+class Gallery;
+class RewardVideo;
 class LanguageManager;
 class ManagedLanguage;
 class ResoucesManager;
@@ -60,6 +64,9 @@ struct GameSceneOptions {
   std::string language;
   // The private files folder (the player's own pictures).
   std::filesystem::path filesDir;
+  // The rewarded videos the theme panel offers when coins are short (must outlive the scene);
+  // none: the scene's own (the ad policy's house videos).
+  RewardVideo* rewardVideo = nullptr;
 };
 
 class GameScene {
@@ -71,12 +78,18 @@ class GameScene {
   GameScene& operator=(const GameScene&) = delete;
 
   Game& game() const { return *game_; }
+  // A file dropped on the window: taken as an own picture while the theme panel is open.
+  void DropFile(const std::string& file);
+  // Files dropped so far, and whether the theme panel is still taking a picture.
+  int DroppedFiles() const { return droppedFiles_; }
+  bool TakingPicture() const;
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
   // The ads, analytics, rating prompt, region lookup and notification of this scene.
   GameServices& services() const { return *services_; }
-  // The rewarded videos, for the panels that offer them.
+  // The rewarded videos, for the panels that offer them: the options' when given, else the ad
+  // policy's.
   RewardVideo& rewardVideo() const;
   // The bars, or null while not built.
   const UITopPanel* topBar() const;
@@ -98,6 +111,9 @@ class GameScene {
   void BuildController(eng::Node& root);
   void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
+  // The theme panel and the start-up load of the player's own pictures (game_scene_theme.cpp).
+  void BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate);
+  void UseUserPicture(eng::SurfacePtr picture, eng::SurfacePtr thumbnail, bool background);
 
   eng::App& app_;
   eng::Assets& assets_;
@@ -119,6 +135,7 @@ class GameScene {
   // Stand-ins for the hint code and the win panel's side until they exist: they log once.
   std::unique_ptr<HintService> hints_;
   std::unique_ptr<WinPresentation> win_;
+  std::unique_ptr<Gallery> gallery_;
   std::unique_ptr<GameAdPolicy> desktopAds_;
   std::unique_ptr<ReturnNotification> desktopNotification_;
   std::unique_ptr<ScreenRotation> desktopRotation_;
@@ -130,4 +147,5 @@ class GameScene {
   eng::Handle<GameController> controller_;
   eng::Node* tableNode_ = nullptr;
   eng::Node* uiRoot_ = nullptr;
+  int droppedFiles_ = 0;
 };

@@ -38,6 +38,9 @@ class GameScriptHost final : public ScriptHost {
   nlohmann::json State() const override;
   bool AdvanceClock(double seconds) override;
   bool ShowRewardVideo() override;
+  // Queues the drop event a window would send, taken at the next frame.
+  bool Drop(const std::string& path) override;
+  bool DropBusy() const override;
 
  private:
   // A point of the widget where a press reaches it, in scene coordinates; none when it is covered.
@@ -45,6 +48,7 @@ class GameScriptHost final : public ScriptHost {
 
   eng::App& app_;
   GameScene& scene_;
+  int drops_ = 0;
   std::unique_ptr<eng::LogCapture> log_ = std::make_unique<eng::LogCapture>();
   // What the scripted video requests were granted: shared with their callbacks.
   struct VideoCounts {

@@ -10,10 +10,13 @@
 // or of the bars with no panel open, can be reached), key n|r|z|space|d|f11|back,
 // resize W H, pause, resume, quit, deal DIFFICULTY ID…, clock SECONDS (moves the clock the ad
 // cool-downs and the rating prompt read forward), video (asks for a rewarded video as the reward
-// panels do; state's "scriptVideo" counts what it granted), screenshot FILE, log, state.
+// panels do; state's "scriptVideo" counts what it granted), screenshot FILE, log, state, drop PATH
+// (the rest of the line, spaces and all, is the path of a file dropped on the window; the
+// commands after it wait until the file is taken or refused).
 // A deal sent while the game is not ready for one (still starting up) waits, frame after frame,
 // until it is, and the commands after it wait too; after a minute of frames it is answered
 // with an error instead.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -59,12 +62,18 @@ class ScriptHost {
   virtual bool AdvanceClock(double /*seconds*/) { return false; }
   // Asks for a rewarded video; false when none is loaded.
   virtual bool ShowRewardVideo() { return false; }
+  // A file dropped on the window, as the window would deliver it; false when it cannot be.
+  virtual bool Drop(const std::string& /*path*/) { return false; }
+  // Work started by a drop is still under way; the script waits for it.
+  virtual bool DropBusy() const { return false; }
 };
 
 // One parsed line.
 struct ScriptCommand {
   std::string name;
   std::vector<std::string> args;
+  // The line after the command word and the blanks that follow it, as written (a path).
+  std::string rest;
 };
 // Splits a line into words; none for a blank line or a comment ('#').
 std::optional<ScriptCommand> ParseScriptLine(const std::string& line);
@@ -115,6 +124,9 @@ class ScriptRunner {
     int frames_left = 0;  // frames it may still wait
   };
   std::optional<PendingDeal> pending_deal_;
+  // Set after a drop: the script goes on once the dropped file is taken or refused, or after a
+  // minute of real time (decoding is real work, not game time).
+  std::optional<std::chrono::steady_clock::time_point> drop_deadline_;
 
   // Shared with the reader thread, which may outlive the runner while blocked on its input.
   struct LineQueue {
