@@ -22,6 +22,7 @@
 #include "layout/layout_profiles.h"
 #include "platform/date_time_text.h"
 #include "play/game_card_magic_state.h"
+#include "play/game_hints.h"
 #include "play/game_card_push_all_state.h"
 #include "play/game_card_push_round_state.h"
 #include "play/game_compele_ani_state.h"
@@ -65,6 +66,8 @@ std::optional<DesktopKey> DesktopKeyFor(SDL_Keycode key) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK: return DesktopKey::Back;
     case SDLK_F11: return DesktopKey::FullScreen;
+    case SDLK_h: return DesktopKey::Hint;
+    case SDLK_w: return DesktopKey::Magic;
     default: return std::nullopt;
   }
 }
@@ -107,11 +110,13 @@ GameController::GameController(GameControllerSettings settings, GameControllerSe
   Card::flipTime = settings_.cardFlipTime;
   Card::moveTime = settings_.cardMoveTime;
   Card::rotateTime = settings_.cardRotateTime;
+  GameHints::hintCardMoveTime = settings_.hintCardMoveTime;
   rotation_->ReapplyOrientation();
   rotation_->NeverSleep();
 }
 
 GameController::~GameController() {
+  if (Game* game = Table()) game->SetMagicRefund(nullptr);
   if (g_instance == this) g_instance = nullptr;
 }
 
@@ -132,6 +137,7 @@ void GameController::Start() {
 
 void GameController::BuildStates() {
   if (!Table()) eng::LogError("GameController: the table must exist before the states are built");
+  if (Game* game = Table()) game->SetMagicRefund(this);
   auto machine = std::make_unique<GameStateMachine>();
   machine->RegisterState(std::make_unique<GameInitState>(*this));
   machine->RegisterState(std::make_unique<GameInitSendCardState>(*this, settings_.sendCardTime));
@@ -143,7 +149,7 @@ void GameController::BuildStates() {
   machine->RegisterState(std::make_unique<GameSendStandbyState>(*this));
   machine->RegisterState(std::make_unique<GameWinState>(play_));
   pushAllState = machine->RegisterState(std::make_unique<GameCardPushAllState>(play_));
-  machine->RegisterState(std::make_unique<GameCardMagicState>());
+  machine->RegisterState(std::make_unique<GameCardMagicState>(play_));
   machine->RegisterState(std::make_unique<GameUndoState>());
   shinrkState = machine->RegisterState(std::make_unique<GameShinrkState>());
   gameStateMachine_ = std::move(machine);
@@ -478,6 +484,8 @@ void GameController::KeyCommand(DesktopKey key) {
       break;
     case DesktopKey::Undo: TableUndo(); break;
     case DesktopKey::Deal: SendStandby(); break;
+    case DesktopKey::Hint: HintCommand(); break;
+    case DesktopKey::Magic: MagicButtonClick(); break;
     default: break;
   }
 }

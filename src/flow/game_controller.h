@@ -25,6 +25,7 @@
 #include "platform/game_ad_policy.h"
 #include "platform/return_notification.h"
 #include "platform/screen_rotation.h"
+#include "play/action_magic.h"
 #include "play/play_services.h"
 
 class Card;
@@ -32,16 +33,16 @@ class Game;
 class GameCardHandleState;
 
 // The desktop keys, each a command through the controller.
-enum class DesktopKey { NewGame, Replay, Undo, Deal, Back, FullScreen };
+enum class DesktopKey { NewGame, Replay, Undo, Deal, Back, FullScreen, Hint, Magic };
 
 // The key's command, if it has one: N new game, R replay, Z (also with Ctrl) undo, Space or D
-// deal from the stock, Escape back, F11 full screen.
+// deal from the stock, H hint, W the magic wand's question, Escape back, F11 full screen.
 std::optional<DesktopKey> DesktopKeyFor(SDL_Keycode key);
 
 // The table as the saved game stores it, at difficulty `difficulty`.
 SavedGame SavedGameOf(const Game& game, int difficulty);
 
-class GameController : public eng::Behaviour {
+class GameController : public eng::Behaviour, public MagicRefund {
  public:
   static constexpr std::string_view USER_BG = "userdefined-background";
   static constexpr std::string_view USER_CB = "userdefined_backcard";
@@ -93,6 +94,13 @@ class GameController : public eng::Behaviour {
   void Shinrk(Card& c);
   // Enters the magic wand's state.
   void UseMagic();
+  // The magic button's command: only while a game is in play and the player may act, stops the
+  // hints and asks whether to use a wand (with none left, says so in the message strip).
+  void MagicButtonClick();
+  // The hint button's command: stops the hints and shows them from the first.
+  void HintCommand();
+  // An undone wand use: the wand count + 1 and the wands used in this game − 1 (not below 0).
+  void GiveBackMagic() override;
   // Deals the next stock pile; refused too when every pile is dealt.
   void SendStandby();
   // Enters the undo state; TableUndo is the player's way in.

@@ -16,6 +16,8 @@ void GamePlayerState::_OnEnter() {
 
 void GamePlayerState::_OnExit() {
   if (game) game->SetCanPlay(false);
+  // The table is about to change (a key's command needs no touch): a hint of the old table stops.
+  services_.hints().StopHint();
 }
 
 void GamePlayerState::_OnUpdate(float dt) {

@@ -1,6 +1,7 @@
 #pragma once
 // State 4: waiting for the player, the only state in which cards and commands act. Entering
-// lets the player act and works out the hints for the table as it is; leaving stops the player.
+// lets the player act and works out the hints for the table as it is; leaving stops the player
+// and any hint on show.
 #include "flow/game_play_state_base.h"
 #include "play/play_services.h"
 

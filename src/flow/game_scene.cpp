@@ -22,6 +22,7 @@
 #include "platform/game_ad_manager.h"
 #include "platform/game_services.h"
 #include "platform/system_locale.h"
+#include "play/game_hints.h"
 #include "play/play_services.h"
 #include "res/resouces_manager.h"
 #include "res/ui_backgroud.h"
@@ -37,6 +38,7 @@
 #include "platform/url_opener.h"
 #include "text/template_texts.h"
 #include "ui/game_panels.h"
+#include "ui/magic_panels.h"
 #include "ui/panel_layout_pass.h"
 #include "ui/raycast_target.h"
 #include "ui/ui_bottom_panel.h"
@@ -68,6 +70,7 @@ class GameScene::Adapters final : public CardRaycastTargets,
   Game* game = nullptr;
   AdaptiveController* layout = nullptr;
   GamePanels* panels = nullptr;
+  MagicPanels* magic = nullptr;
 
   // A template's adaptive elements join the layout controller and take the current layout, as
   // they would on their own start.
@@ -83,7 +86,9 @@ class GameScene::Adapters final : public CardRaycastTargets,
   bool WinContinue() override { return false; }
   bool GetCoinClick() override { return false; }
   void RefreshCoinCount(int) override {}
-  void RefreshMagicCount(int) override {}
+  void RefreshMagicCount(int wands) override {
+    if (magic) magic->RefreshMagicCount(wands);
+  }
 
   void SetCardsRaycastTarget(bool on, const Card* except) override {
     if (!game) return;
@@ -157,7 +162,10 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   BuildTable(root);
   BuildBars(root, resources_->OpenInterfaceAtlas());
   BuildGame();
+  BuildHints();
   BuildPanels();
+  BuildMagic();
+  adapters_->magic = magic_.get();
   BuildController(root);
   services_->RaiseAdsLayer();
 }
@@ -195,6 +203,9 @@ GameScene::~GameScene() {
   eng::Node& root = app_.scene().root();
   while (root.ChildCount() > 0) root.DestroyChildNow(root.Child(root.ChildCount() - 1));
   input_.reset();
+  magic_.reset();
+  if (game_) game_->SetHints(nullptr);
+  hints_.reset();
   panels_.reset();
   ui_.reset();
   game_.reset();
@@ -241,6 +252,9 @@ void GameScene::BuildTable(eng::Node& root) {
     if (bottomBar_) bottomBar_->Show(show);
   };
   hooks.getUnMoveShow = [this]() -> GameHeap* { return game_ ? game_->GetUnMoveShow() : nullptr; };
+  hooks.stopHint = [this] {
+    if (hints_) hints_->StopHint();
+  };
   hooks.shinrk = [](Card& c) {
     if (auto* gc = GameController::Instance()) gc->Shinrk(c);
   };
@@ -286,6 +300,12 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
   hooks.leftHandMode = [this] { return data_.SettingLeftHandMode(); };
   hooks.showBanner = [this](bool show) {
     if (GameAdManager* ads = services_->ads()) ads->ShowBanner(show);
+  };
+  hooks.stopHint = [this] {
+    if (hints_) hints_->StopHint();
+  };
+  hooks.hint = [this] {
+    if (hints_) hints_->Hint();
   };
   bottomBar_ = UIBottomPanel::Create(*uiRoot, bottomPfb.get(), *layout_.Get(), app_.tweens(), hooks, BindLanguageTexts);
 }
@@ -335,7 +355,9 @@ void GameScene::BuildPanels() {
 
   BuildThemePanel(bind);
 
-  input_ = std::make_unique<CardInput>(*game_, CardInputServices{});
+  CardInputServices input;
+  input.hints = hints_.get();
+  input_ = std::make_unique<CardInput>(*game_, input);
   input_->Attach();
 }
 
@@ -374,7 +396,6 @@ PanelHooks GameScene::MakePanelHooks() {
 }
 
 PlayServices GameScene::MakePlayServices() {
-  hints_ = std::make_unique<NullHintService>();
   win_ = std::make_unique<NullWinPresentation>();
   PlayServices play;
   play.hints = hints_.get();

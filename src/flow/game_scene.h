@@ -38,7 +38,8 @@ class DataManager;
 class GamePanels;
 class GameServices;
 class RewardVideo;
-class HintService;
+class GameHints;
+class MagicPanels;
 class WinPresentation;
 class GameAdPolicy;
 class ReturnNotification;
@@ -91,6 +92,8 @@ class GameScene {
   // The rewarded videos, for the panels that offer them: the options' when given, else the ad
   // policy's.
   RewardVideo& rewardVideo() const;
+  GameHints* hints() const { return hints_.get(); }
+  MagicPanels* magic() const { return magic_.get(); }
   // The bars, or null while not built.
   const UITopPanel* topBar() const;
   const UIBottomPanel* bottomBar() const;
@@ -111,6 +114,10 @@ class GameScene {
   void BuildController(eng::Node& root);
   void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
+  // The hints on the table (after the table is built) and the wand's panels and button (after
+  // the panel manager).
+  void BuildHints();
+  void BuildMagic();
   // The theme panel and the start-up load of the player's own pictures (game_scene_theme.cpp).
   void BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate);
   void UseUserPicture(eng::SurfacePtr picture, eng::SurfacePtr thumbnail, bool background);
@@ -132,8 +139,9 @@ class GameScene {
   std::unique_ptr<UrlOpener> urls_;
   std::unique_ptr<GamePanels> panels_;
   std::unique_ptr<CardInput> input_;
-  // Stand-ins for the hint code and the win panel's side until they exist: they log once.
-  std::unique_ptr<HintService> hints_;
+  std::unique_ptr<GameHints> hints_;
+  std::unique_ptr<MagicPanels> magic_;
+  // Stand-in for the win panel's side until it exists: it logs once.
   std::unique_ptr<WinPresentation> win_;
   std::unique_ptr<Gallery> gallery_;
   std::unique_ptr<GameAdPolicy> desktopAds_;

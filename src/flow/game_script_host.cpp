@@ -22,6 +22,7 @@
 #include "platform/reward_video.h"
 #include "flow/game_scene.h"
 #include "layout/adaptive_controller.h"
+#include "play/game_hints.h"
 #include "res/resouces_manager.h"
 #include "ui/ui_bottom_panel.h"
 #include "ui/ui_manager.h"
@@ -74,7 +75,8 @@ nlohmann::json ThemeState(const DataManager& data) {
 
 const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
-      {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11}};
+      {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11},
+      {"h", SDLK_h}, {"w", SDLK_w}};
   return names;
 }
 
@@ -114,6 +116,16 @@ eng::Node* FindPressable(eng::Node& root, const std::string& name, eng::Vec2 scr
     if (!found && n.name() == name && Pressable(n) && Shown(n, screen)) found = &n;
   });
   return found;
+}
+
+// The hint list as [card id, target column] pairs, in order.
+nlohmann::json HintState(const GameScene& scene) {
+  nlohmann::json list = nlohmann::json::array();
+  const GameHints* hints = scene.hints();
+  if (!hints) return list;
+  for (const HintAction& h : hints->hintActions())
+    list.push_back({h.card ? h.card->GetId() : -1, scene.game().GetGameHeapIndex(h.heap)});
+  return list;
 }
 
 }  // namespace
@@ -330,5 +342,10 @@ nlohmann::json GameScriptHost::State() const {
           {"columns", columns},
           {"stock", stock},
           {"slots", slots},
-          {"cards", cards}};
+          {"cards", cards},
+          {"hints", HintState(scene_)},
+          {"hinting", scene_.hints() && scene_.hints()->hinting()},
+          {"autoHintTimer", scene_.hints() ? scene_.hints()->autoHintTimer() : 0.0f},
+          {"magic", data.MagicCount()},
+          {"usedMagic", data.UsedMagicCount()}};
 }

@@ -7,7 +7,7 @@
 //
 // Commands: frames N, wait SECONDS, down|move|up|tap X Y, drag X1 Y1 X2 Y2 STEPS, tapcard ID,
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
-// or of the bars with no panel open, can be reached), key n|r|z|space|d|f11|back,
+// or of the bars with no panel open, can be reached), key n|r|z|space|d|h|w|f11|back,
 // resize W H, pause, resume, quit, deal DIFFICULTY ID…, clock SECONDS (moves the clock the ad
 // cool-downs and the rating prompt read forward), video (asks for a rewarded video as the reward
 // panels do; state's "scriptVideo" counts what it granted), screenshot FILE, log, state, drop PATH

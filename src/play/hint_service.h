@@ -1,7 +1,8 @@
 #pragma once
-// The hint calls the play states and the card input make: the hint list rebuilt on every return
-// to the waiting state, the stop on every touch, and the automatic hint's per-frame step. The
-// hint subsystem implements it; the null default shows no hint.
+// The hint calls the play states, the card input and the bars make: the hint list rebuilt on
+// every return to the waiting state, the hint command, the stop on every touch, and the
+// automatic hint's per-frame step. The hint subsystem (GameHints) implements it; the null
+// default shows no hint.
 #include <optional>
 
 #include "engine/log.h"
@@ -11,6 +12,9 @@ class HintService {
   virtual ~HintService() = default;
   // Rebuilds the list of useful moves for the table as it is now.
   virtual void UpdateHints() = 0;
+  // The hint command: shows the useful moves one after another, or makes the stock glow, or
+  // offers a new game when neither is left. Only while a game is in play and the player may act.
+  virtual void Hint() = 0;
   // Stops every hint display and restarts the automatic hint's idle timer.
   virtual void StopHint() = 0;
   // Advances the automatic hint by one frame of `dt` seconds.
@@ -23,6 +27,7 @@ class HintService {
 class NullHintService final : public HintService {
  public:
   void UpdateHints() override { Say(); }
+  void Hint() override { Say(); }
   void StopHint() override { Say(); }
   void AutoHintOnUpdate(float) override { Say(); }
 

@@ -429,6 +429,11 @@ std::shared_ptr<const eng::Template> ResoucesManager::FloatingWindowPfb() {
   return LoadTemplate("floatwindow", "FloatingWindow", kFloatingWindowRelease);
 }
 
+std::shared_ptr<const eng::Template> ResoucesManager::TablePfb(std::string_view name) {
+  OpenPanelResources();
+  return LoadTemplate("tableui", name, kFloatingWindowRelease);
+}
+
 std::shared_ptr<const eng::Template> ResoucesManager::MessagePanel() {
   OpenPanelResources();
   return LoadTemplate("message", "Message", kMessageRelease);

@@ -136,6 +136,9 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   std::shared_ptr<const eng::Template> FloatingWindowPfb();
   // The message strip's template ("message", released after 3 s); null (logged) if none.
   std::shared_ptr<const eng::Template> MessagePanel() override;
+  // A template of the table's own interface (the ghost card, the hint caption, the magic
+  // button) from "tableui", released after 10 s; null (logged) if none.
+  std::shared_ptr<const eng::Template> TablePfb(std::string_view name);
 
   // The theme panel's 170 × 258 thumbnail of background `index`: a built-in one made once from
   // its portrait picture, the player's own one as set below. Null (logged) when it cannot be had.

@@ -208,3 +208,28 @@ TEST(GameScript, AKillDuringANewDealRestartsOnOneWholeGame) {
   EXPECT_TRUE(table == Table(oldGame) || table == Table(dealing))
       << "the restart holds neither game: " << restored[0].dump();
 }
+
+namespace {
+
+TEST(GameScript, TheHintAndWandKeysAndTheirState) {
+  testing_support::TempDir tmp;
+  std::string ids;
+  for (int i = 0; i < 48; ++i) ids += " " + std::to_string(i);
+  // Deal position n holds card n: at one suit the wand digs out cards 1, 2 and 3.
+  auto out = RunScript(tmp.path() / "data", "frames 60\nbutton CloseButton\nframes 30\ndeal 0" + ids +
+                                                "\nframes 150\nkey h\nframes 2\nstate\nkey w\nframes 30\nstate\n"
+                                                "button yes\nframes 60\nstate\nquit\n");
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_TRUE(out[0]["hinting"]);
+  ASSERT_FALSE(out[0]["hints"].empty());
+  EXPECT_EQ(out[0]["hints"][0].size(), 2u) << "pairs of card id and column";
+  EXPECT_EQ(out[0]["magic"], 5);
+  EXPECT_EQ(out[1]["panelStack"], json::array({18}));
+  EXPECT_FALSE(out[1]["hinting"]) << "the wand's question stops the hint";
+  EXPECT_EQ(out[2]["magic"], 4);
+  EXPECT_EQ(out[2]["usedMagic"], 1);
+  EXPECT_EQ(out[2]["moves"], 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(out[2]["columns"][3 + i]["canMove"].back(), 1 + i);
+}
+
+}  // namespace

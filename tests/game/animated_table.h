@@ -27,6 +27,7 @@ class CountingMagic final : public MagicRefund {
 class CountingHints final : public HintService {
  public:
   void UpdateHints() override {}
+  void Hint() override {}
   void StopHint() override { ++stops; }
   void AutoHintOnUpdate(float) override {}
   int stops = 0;

@@ -6,6 +6,7 @@
 #include "play/action_magic.h"
 #include "play/action_play.h"
 #include "play/action_standby.h"
+#include "play/magic_search.h"
 
 namespace table_fixture {
 
@@ -174,6 +175,10 @@ bool RandomPlayer::Deal() {
 }
 
 bool RandomPlayer::Magic() {
+  // Mostly the wand's own choice, as a player's use makes it; else buried cards at random.
+  MagicSearch search;
+  const std::vector<ActionMagic::Move> wand = search.Search(table_);
+  if (!wand.empty() && Chance(0.75)) return Wand(wand);
   std::vector<Card*> buried = Buried();
   std::shuffle(buried.begin(), buried.end(), rng_);
   const size_t count = std::min<size_t>(buried.size(), std::uniform_int_distribution<size_t>(1, 3)(rng_));
@@ -187,6 +192,30 @@ bool RandomPlayer::Magic() {
   auto action = ActionMagic::Perform(table_, moves);
   EXPECT_TRUE(action) << "a magic use on buried cards was refused";
   if (!action) return false;
+  log_.push_back(std::move(action));
+  return true;
+}
+
+bool RandomPlayer::Wand(const std::vector<ActionMagic::Move>& moves) {
+  EXPECT_LE(moves.size(), 3u);
+  for (size_t i = 0; i < moves.size(); ++i) {
+    EXPECT_FALSE(moves[i].card->gh()->IsCanMove(*moves[i].card)) << "the wand chose a card that is not buried";
+    EXPECT_NE(moves[i].card->gh(), moves[i].to) << "the wand chose a card of its target column";
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(moves[i].card, moves[j].card) << "the wand chose a card twice";
+  }
+  const TableSnapshot before = Snap(table_);
+  auto action = ActionMagic::Perform(table_, moves);
+  EXPECT_TRUE(action) << "the wand's own choice was refused";
+  if (!action) return false;
+  for (const ActionMagic::Move& m : moves) EXPECT_TRUE(m.card->Front()) << "a dug-out card lies face down";
+  // Now and then the use is undone at once and made again: the table comes back exactly.
+  if (Chance(0.3)) {
+    const TableSnapshot after = Snap(table_);
+    EXPECT_TRUE(action->UndoModel(table_));
+    EXPECT_EQ(Snap(table_), before) << "undoing " << action->ToData();
+    EXPECT_TRUE(action->Redo(table_));
+    EXPECT_EQ(Snap(table_), after) << "redoing " << action->ToData();
+  }
   log_.push_back(std::move(action));
   return true;
 }

@@ -13,6 +13,7 @@
 
 #include "core/table_model.h"
 #include "play/action_log.h"
+#include "play/action_magic.h"
 
 namespace table_fixture {
 
@@ -71,6 +72,7 @@ class RandomPlayer {
   bool Move();
   bool Deal();
   bool Magic();
+  bool Wand(const std::vector<ActionMagic::Move>& moves);
   void CompleteIfRun(GameHeap& gh);
   bool Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
   template <typename T>

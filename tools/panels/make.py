@@ -7,6 +7,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import services
 from common import (INK, LANDSCAPE, MUTED, PORTRAIT, WHITE, body, button, close_button, image, node, panel_root,
                     switch, tab, text, title, write_archive)
+import magic
 import theme
 
 BUNDLE = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Bundle")
@@ -233,6 +234,7 @@ def main():
     write_archive(BUNDLE, "floatwindow", [("FloatingWindow", floating_window())])
     write_archive(BUNDLE, "panelres", [("UITopPanel", top_bar()), ("UIBottomPanel", bottom_bar())])
     services.write(BUNDLE)
+    magic.write(BUNDLE)
     theme.main(BUNDLE)
 
 
