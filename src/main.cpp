@@ -23,6 +23,7 @@
 #include "flow/game_script_host.h"
 #include "platform/launch_options.h"
 #include "platform/script_runner.h"
+#include "platform/window_memory.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ eng::AppConfig ConfigFor(const LaunchOptions& o) {
   config.width = o.width;
   config.height = o.height;
   config.headless = o.headless;
+  // Below this the six columns and the bars no longer fit readably.
+  config.min_width = 280;
+  config.min_height = 280;
   // Headless runs step exactly 1/60 s a frame, so a run repeats exactly.
   if (o.headless) config.fixed_step = 1.0f / 60.0f;
   return config;
@@ -128,8 +132,11 @@ int main(int argc, char** argv) {
   }
   DataManager::UseStore(data->store.get());
 
-  eng::App app(ConfigFor(o));
+  eng::AppConfig config = ConfigFor(o);
+  if (!o.size_given) ApplyStoredWindowSize(config, DataManager::Instance());
+  eng::App app(config);
   if (!app.ok()) return 1;
+  if (!o.size_given) RestoreWindowPlace(app, DataManager::Instance());
   app.AddFrameEndHook([store = data->store.get()] { store->EndFrame(); });
   const auto folder = eng::Assets::FindFolder(o.assets_dir);
   if (!folder) {
@@ -146,6 +153,7 @@ int main(int argc, char** argv) {
     // A screenshot that was not written fails the run, after the game has been put away as usual.
     screenshotFailed = !o.screenshot.empty() && !app.Screenshot(o.screenshot);
     app.scene().BroadcastQuit();
+    RememberWindowPlace(app, DataManager::Instance());
     data->store->Flush();
   }
   DataManager::UseStore(nullptr);

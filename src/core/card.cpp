@@ -89,6 +89,9 @@ void Card::FilpAni(bool ani) {
     flipTween_->Restart();
     return;
   }
+  // A turn still running (a resize in the middle of it) ends here: an edge-on card could not be
+  // grabbed until it opened again.
+  if (flipTween_ && flipTween_->playing()) flipTween_->Complete();
   ShowPicture();
 }
 

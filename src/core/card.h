@@ -115,7 +115,7 @@ class Card : public eng::Trackable {
   // Tints the picture grey, or white.
   void SetColorGray(bool b);
   // With `ani`, restarts the flip: the card turns edge-on, shows what Front says at that moment,
-  // and opens again. Without, shows the face or back at once.
+  // and opens again. Without, shows the face or back at once, a running flip ended.
   void FilpAni(bool ani);
   // Restarts the wobble of every card of ToCards().
   void Rotate();

@@ -53,13 +53,17 @@ void CompleteHeap::Settle(Card& card) const {
   if (node && slot) node->SetParent(slot, true);
 }
 
+void CompleteHeap::SnapAll() {
+  const std::vector<Card*> cards = list_;
+  for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+    Card* card = *it;
+    card->MoveTo(Pos(card), 0, [this, card] { Settle(*card); });
+  }
+}
+
 void CompleteHeap::MoveToHeap(bool ani, std::function<void()> callback) {
   if (!ani) {
-    const std::vector<Card*> cards = list_;
-    for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
-      Card* card = *it;
-      card->MoveTo(Pos(card), 0, [this, card] { Settle(*card); });
-    }
+    SnapAll();
     if (callback) callback();
     return;
   }
@@ -81,7 +85,9 @@ void CompleteHeap::MoveToHeap(bool ani, std::function<void()> callback) {
   }
   CallAfter(static_cast<float>(count) * kFlyInterval + Card::moveTime,
             [this, callback = std::move(callback)] {
-              for (auto it = list_.rbegin(); it != list_.rend(); ++it) Settle(**it);
+              // With uneven frames the last flight may still be running here: it is completed
+              // first, or it would go on moving the card once it lies in the slot's space.
+              SnapAll();
               if (callback) callback();
             },
             self);

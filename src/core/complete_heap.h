@@ -69,6 +69,9 @@ class CompleteHeap : public IHeap, public eng::Trackable {
 
  private:
   void Settle(Card& card) const;
+  // Every held card at the slot's place at once, any running move completed, the last card first
+  // so that the first (rank 5) is drawn on top.
+  void SnapAll();
 
   std::vector<Card*> list_;
   eng::Handle<eng::Node> node_;

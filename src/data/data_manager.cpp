@@ -206,6 +206,37 @@ void DataManager::SetSettingLockOrientation(bool locked) {
 
 int DataManager::SettingOrientation() const { return store_.GetInt(K::SETTING_ORIENTATION, 1); }
 void DataManager::SetSettingOrientation(int code) { store_.SetInt(K::SETTING_ORIENTATION, code); }
+namespace {
+constexpr std::string_view kWindowX = "WINDOW_X", kWindowY = "WINDOW_Y", kWindowWidth = "WINDOW_WIDTH",
+                           kWindowHeight = "WINDOW_HEIGHT", kWindowFullscreen = "WINDOW_FULLSCREEN";
+// No screen is wider or taller; a larger stored size is damage.
+constexpr int kMaxWindowSide = 16384;
+}  // namespace
+
+std::optional<DataManager::WindowPlace> DataManager::SettingWindow() const {
+  if (!store_.HasKey(kWindowWidth) || !store_.HasKey(kWindowHeight)) return std::nullopt;
+  WindowPlace place;
+  place.width = store_.GetInt(kWindowWidth, 0);
+  place.height = store_.GetInt(kWindowHeight, 0);
+  if (place.width <= 0 || place.height <= 0 || place.width > kMaxWindowSide || place.height > kMaxWindowSide) {
+    eng::LogError("the stored window size " + std::to_string(place.width) + "x" + std::to_string(place.height) +
+                  " is not one a window can have; the window opens at its default size");
+    return std::nullopt;
+  }
+  place.x = store_.GetInt(kWindowX, 0);
+  place.y = store_.GetInt(kWindowY, 0);
+  place.fullscreen = GetBool(kWindowFullscreen, false);
+  return place;
+}
+
+void DataManager::SetSettingWindow(const WindowPlace& place) {
+  store_.SetInt(kWindowX, place.x);
+  store_.SetInt(kWindowY, place.y);
+  store_.SetInt(kWindowWidth, place.width);
+  store_.SetInt(kWindowHeight, place.height);
+  SetBool(kWindowFullscreen, place.fullscreen);
+}
+
 bool DataManager::SettingTapMove() const { return GetBool(K::SETTING_TAP_MOVE, true); }
 void DataManager::SetSettingTapMove(bool on) { SetBool(K::SETTING_TAP_MOVE, on); }
 bool DataManager::SettingWinAnimation() const { return GetBool(K::SETTING_WINANIMATION, true); }

@@ -114,6 +114,17 @@ class DataManager final : public TableData, public GameStatistics, public CardSt
   void SetSettingOrientation(int code);
   bool SettingTapMove() const;
   void SetSettingTapMove(bool on);
+
+  // The desktop window as the player left it: its place and size out of full screen, and whether
+  // it was full screen. None before a window was first put away, or when the stored size is not
+  // one a window can have (logged).
+  struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool fullscreen = false;
+    bool operator==(const WindowPlace&) const = default;
+  };
+  std::optional<WindowPlace> SettingWindow() const;
+  void SetSettingWindow(const WindowPlace& place);
   bool SettingWinAnimation() const;
   void SetSettingWinAnimation(bool on);
   bool SettingAutoHint() const;

@@ -71,6 +71,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
     window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                config_.width, config_.height, flags);
     if (window_) sdl_renderer_ = CreateWindowRenderer(window_, config_.vsync);
+    if (window_ && config_.min_width > 0 && config_.min_height > 0)
+      SDL_SetWindowMinimumSize(window_, config_.min_width, config_.min_height);
   }
   if (!sdl_renderer_) {
     LogError(std::string("no renderer: ") + SDL_GetError());
@@ -151,10 +153,17 @@ void App::Resize(int width, int height) {
 }
 
 void App::SetFullscreen(bool on) {
-  if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  fullscreen_.Set(window_, on);
+  // The window's real size, whatever the change did: the next size event may never come.
+  SyncScreenSize();
 }
 
-bool App::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+bool App::fullscreen() const { return fullscreen_.On(window_); }
+
+std::optional<SDL_Rect> App::windowed_rect() const {
+  if (!window_) return std::nullopt;
+  return fullscreen_.Windowed(window_);
+}
 
 void App::SetBackground(bool background) {
   if (background_ == background) return;

@@ -15,6 +15,7 @@
 #include "engine/math.h"
 #include "engine/surface.h"
 #include "engine/wake.h"
+#include "engine/window_fullscreen.h"
 
 namespace eng {
 
@@ -31,6 +32,8 @@ struct AppConfig {
   bool headless = false;           // dummy video driver, software renderer, frames kept in memory
   float fixed_step = 0;            // > 0: every frame lasts exactly this long
   int target_fps = 60;
+  // The smallest window the player may make (0: none); headless screens are not held to it.
+  int min_width = 0, min_height = 0;
   bool vsync = true;
 };
 
@@ -74,6 +77,8 @@ class App {
   WakeRequests& wake() { return wake_; }
   void SetFullscreen(bool on);
   bool fullscreen() const;
+  // Where the window lies out of full screen (position and size in window points); none headless.
+  std::optional<SDL_Rect> windowed_rect() const;
 
   // Runs one frame: events, passes, tasks, tweens, end-of-frame hooks, deferred destruction, and
   // drawing when the picture changed.
@@ -120,6 +125,7 @@ class App {
   bool drew_before_ = false;  // the last frame drew
   WakeRequests wake_;
   SDL_Window* window_ = nullptr;
+  WindowFullscreen fullscreen_;
   // Headless: the tiny surface the software renderer is bound to, never shown (the Renderer keeps
   // the frames); it and the renderer live as long as the app, since textures keep the renderer.
   SurfacePtr renderer_surface_;

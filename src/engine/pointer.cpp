@@ -70,6 +70,7 @@ void Input::PointerDown(Vec2 scenePos, Vec2 screenPos) {
   pressed_ = true;
   dragging_ = false;
   down_this_frame_ = true;
+  ++press_count_;
   position_ = press_position_ = scenePos;
   Node* hit = HitTest(scenePos);
   pressed_node_ = hit;
@@ -83,7 +84,10 @@ void Input::PointerMove(Vec2 scenePos, Vec2 screenPos) {
   KeepOnScreen(scenePos, screenPos);
   const Vec2 delta = scenePos - position_;
   position_ = scenePos;
-  if (!pressed_) return;
+  if (!pressed_) {
+    if (on_hover) on_hover(scenePos);
+    return;
+  }
   PointerHandler* handler = pressed_handler_.Get();
   const Vec2 moved = scenePos - press_position_;
   const PointerEvent e{scenePos, delta, press_position_, screenPos, true, pressed_node_.Get()};

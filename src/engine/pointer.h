@@ -51,9 +51,14 @@ class Input {
   // Clears the per-frame flags; called by the app at the start of each frame.
   void BeginFrame();
   bool PrimaryDownThisFrame() const { return down_this_frame_; }
+  // Presses of the primary pointer since the input began; a press and release between two
+  // frames counts too, which the per-frame flag cannot show to code that runs before it.
+  unsigned long long PressCount() const { return press_count_; }
   bool PrimaryUpThisFrame() const { return up_this_frame_; }
   bool BackPressedThisFrame() const { return back_pressed_; }
   bool pressed() const { return pressed_; }
+  // The pointer moved with no button down (a mouse over the window), in scene space.
+  std::function<void(Vec2)> on_hover;
   Vec2 position() const { return position_; }
 
   // Topmost node at the scene position that catches input, or null.
@@ -71,6 +76,7 @@ class Input {
   bool pressed_ = false;
   bool dragging_ = false;
   bool down_this_frame_ = false;
+  unsigned long long press_count_ = 0;
   bool up_this_frame_ = false;
   bool back_pressed_ = false;
   bool suppress_click_ = false;

@@ -52,6 +52,7 @@ void ControllerCardCommands::SendStandby() {
 
 CardInput::CardInput(Game& game, CardInputServices services)
     : game_(game),
+      lift_(game),
       commands_(services.commands ? *services.commands : controllerCommands_),
       hints_(services.hints ? *services.hints : nullHints_),
       toggleBottomBar_(std::move(services.toggleBottomBar)) {}
@@ -95,6 +96,7 @@ void CardInput::OnDrag(Card& card, const eng::PointerEvent& e) {
   if (!node) return;
   if (card.isDrag()) {
     Translate(*node, e.delta);
+    lift_.Follow(card);
     return;
   }
   const float threshold = node->size().x * kDragShare;
@@ -110,9 +112,11 @@ void CardInput::BeginDrag(Card& card, eng::Vec2 fromTouch, float threshold) {
   // The card follows the pointer from where it lay, without jumping by the threshold.
   const float length = Length(fromTouch);
   Translate(*card.node(), fromTouch * ((length - threshold) / length));
+  lift_.Begin(card);
 }
 
 void CardInput::OnPointerUp(Card& card, const eng::PointerEvent&) {
+  if (card.isDrag()) lift_.End(card);
   if (game_.CanPlay()) {
     if (card.isDrag()) {
       Drop(card);

@@ -11,6 +11,7 @@
 
 #include "engine/handle.h"
 #include "engine/pointer.h"
+#include "flow/drag_lift.h"
 #include "play/hint_service.h"
 
 class Card;
@@ -63,6 +64,8 @@ class CardInput {
   void OnClick(Card& card, const eng::PointerEvent& e);
   // A pointer-down on the table background, outside every card.
   void OnBackgroundDown();
+  // The held run's look: its shadow and the column it would drop on.
+  const DragLift& lift() const { return lift_; }
 
  private:
   void BeginDrag(Card& card, eng::Vec2 fromTouch, float threshold);
@@ -71,6 +74,7 @@ class CardInput {
   void TapColumnCard(Card& card);
 
   Game& game_;
+  DragLift lift_;
   ControllerCardCommands controllerCommands_;
   NullHintService nullHints_;
   CardCommands& commands_;

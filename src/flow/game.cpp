@@ -7,6 +7,7 @@
 
 #include "core/column_layout.h"
 #include "core/counters.h"
+#include "core/pile_outline.h"
 #include "engine/clock.h"
 #include "engine/image.h"
 #include "engine/log.h"
@@ -229,6 +230,7 @@ void Game::ResetGame() {
 
 void Game::ClearGame() {
   actions_.clear();
+  redo_.clear();
   bottomBar_->UndoButtonDisable(true);
   SetScores(0);
   SetTimesSet(0);
@@ -283,10 +285,25 @@ bool Game::SetCardsToHeapForData() {
   return true;
 }
 
-void Game::AddAction(std::unique_ptr<IAction> action) {
+void Game::AddAction(std::unique_ptr<IAction> action, bool redone) {
   if (!action) return;
+  if (!redone) redo_.clear();
   if (actions_.empty()) bottomBar_->UndoButtonDisable(false);
   actions_.push_back(std::move(action));
+}
+
+std::unique_ptr<IAction> Game::TakeRedo() {
+  if (redo_.empty()) return nullptr;
+  ReadActionResult read = ReadActionQuietly(redo_.back());
+  redo_.pop_back();
+  return std::move(read.action);
+}
+
+std::optional<ActionType> Game::NextRedoType() const {
+  if (redo_.empty()) return std::nullopt;
+  const ReadActionResult read = ReadActionQuietly(redo_.back());
+  if (!read.action) return std::nullopt;
+  return read.action->Type();
 }
 
 std::unique_ptr<IAction> Game::GetLastAction() {
@@ -306,6 +323,10 @@ void Game::PlacePiles(const TableGeometry& geometry) {
   for (int i = 0; i < TableModel::kColumnCount; ++i) place(GHS()[i].node(), geometry.columns[i]);
   for (int i = 0; i < TableModel::kStockCount; ++i) place(SHS()[i].node(), geometry.stock[i]);
   for (int i = 0; i < TableModel::kSlotCount; ++i) place(CHS()[i].node(), geometry.slots[i]);
+  for (GameHeap& gh : GHS())
+    if (eng::Node* node = gh.node()) ShowPileOutline(*node, uiSprites_);
+  for (CompleteHeap& ch : CHS())
+    if (eng::Node* node = ch.node()) ShowPileOutline(*node, uiSprites_);
 }
 
 void Game::OnLayoutChange(int layout, float scale) {

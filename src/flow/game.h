@@ -89,6 +89,8 @@ class Game : public eng::Trackable {
   // The layer above all piles where moving and dragged cards are drawn; none once the scene
   // has destroyed it.
   eng::Node* GameFront() const { return gameFront_.Get(); }
+  // The pictures of the shared interface atlas, for the table's own marks.
+  const UISprites& Sprites() const { return uiSprites_; }
   // The size of foundation slot 0, which every card has.
   eng::Vec2 CardSize() const { return table_.CHS()[0].Size(); }
   CompleteHeap* GetCompleteHeap() { return table_.GetCompleteHeap(); }
@@ -157,8 +159,17 @@ class Game : public eng::Trackable {
 
   // --- the action log ---
   const ActionLog& Actions() const { return actions_; }
-  // Appends a record; the undo button comes alive with the first one.
-  void AddAction(std::unique_ptr<IAction> action);
+  // Appends a record; the undo button comes alive with the first one. A new action (not
+  // `redone`) leaves nothing to redo.
+  void AddAction(std::unique_ptr<IAction> action, bool redone = false);
+  // --- redo: the records undo took back, the last undone last, in their text form ---
+  bool CanRedo() const { return !redo_.empty(); }
+  void KeepForRedo(std::string record) { redo_.push_back(std::move(record)); }
+  void ClearRedo() { redo_.clear(); }
+  // The next record to redo, taken off; none when nothing is left (or it cannot be read).
+  std::unique_ptr<IAction> TakeRedo();
+  // The kind of the record TakeRedo would give.
+  std::optional<ActionType> NextRedoType() const;
   // Takes the last record off the log (none when empty); the undo button greys when the log
   // runs empty.
   std::unique_ptr<IAction> GetLastAction();
@@ -256,4 +267,5 @@ class Game : public eng::Trackable {
   bool brandKnown_ = false;
   std::optional<DealOrder> nextDealOrder_;
   ActionLog actions_;
+  std::vector<std::string> redo_;
 };

@@ -28,6 +28,8 @@
 #include "play/game_compele_ani_state.h"
 #include "play/game_shinrk_state.h"
 #include "play/game_undo_state.h"
+#include "flow/table_keys.h"
+#include "play/game_redo_state.h"
 #include "play/game_win_state.h"
 #include "engine/background_job.h"
 #include "res/user_picture.h"
@@ -152,6 +154,7 @@ void GameController::BuildStates() {
   machine->RegisterState(std::make_unique<GameCardMagicState>(play_));
   machine->RegisterState(std::make_unique<GameUndoState>());
   shinrkState = machine->RegisterState(std::make_unique<GameShinrkState>());
+  machine->RegisterState(std::make_unique<GameRedoState>());
   gameStateMachine_ = std::move(machine);
 }
 
@@ -353,6 +356,12 @@ void GameController::TableUndo() {
   Undo();
 }
 
+void GameController::TableRedo() {
+  Game* game = Table();
+  if (!game || !game->Playing() || !game->CanPlay() || !game->CanRedo() || !gameStateMachine_) return;
+  gameStateMachine_->ChangeState(GameState::Redo);
+}
+
 void GameController::CloseSplash() {
   if (eng::Node* picture = splashRt_.Get()) {
     eng::Node* splash = picture->parent();
@@ -490,8 +499,17 @@ void GameController::KeyCommand(DesktopKey key) {
   }
 }
 
+bool GameController::WinPanelKey(SDL_Keycode key) {
+  const bool confirm = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
+  if (!confirm || !services_.ui || services_.ui->GetTop() != UIPanelType::win) return false;
+  panels_->WinContinue();
+  return true;
+}
+
 void GameController::OnKey(const SDL_KeyboardEvent& event) {
   if (event.type != SDL_KEYDOWN || event.repeat) return;
+  if (WinPanelKey(event.keysym.sym)) return;
+  if (HandleTableKey(*this, event)) return;
   if (const auto key = DesktopKeyFor(event.keysym.sym)) KeyCommand(*key);
 }
 

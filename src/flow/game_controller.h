@@ -108,6 +108,8 @@ class GameController : public eng::Behaviour, public MagicRefund {
   // The table's undo command as the player gives it: only while a game is in play, the player
   // may act and the log holds a record; counts the undo and enters the undo state.
   void TableUndo();
+  // Redoes what undo took back last, while the table is in play and something is to redo.
+  void TableRedo();
   // Saves the game on the table (after every completed action, on pause and on quit).
   void SaveGame();
   // Chooses the layout for the current screen size and the left-hand setting.
@@ -123,7 +125,8 @@ class GameController : public eng::Behaviour, public MagicRefund {
   // through their commands' guards, new game and replay only while the table is at rest (the
   // player may act, or the game is won). Full screen acts always.
   void KeyCommand(DesktopKey key);
-  // The app's key callback: a key going down (not its repeats) runs its command.
+  // The app's key callback: a key going down (not its repeats) runs its command; Enter and
+  // Space on the win panel are its continue button.
   void OnKey(const SDL_KeyboardEvent& event);
 
   // --- state ---
@@ -162,6 +165,8 @@ class GameController : public eng::Behaviour, public MagicRefund {
   void StartTask(eng::Task task);
 
  private:
+  // Enter or Space while the win panel is on top: its continue; false for any other key or panel.
+  bool WinPanelKey(SDL_Keycode key);
   void BuildStates();
   void CountLaunches();
   void SizeSplash();

@@ -5,6 +5,7 @@
 #include "data/data_manager.h"
 #include "engine/app.h"
 #include "engine/assets.h"
+#include "engine/clock.h"
 #include "engine/audio.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -13,6 +14,7 @@
 #include "flow/game_controller_services.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
+#include "flow/game_win_presentation.h"
 #include "flow/managed_language.h"
 #include "layout/adaptive_controller.h"
 #include "layout/adaptive_element.h"
@@ -37,10 +39,13 @@
 #include "platform/screen_rotation.h"
 #include "platform/url_opener.h"
 #include "text/template_texts.h"
+#include "platform/reward_video.h"
+#include "ui/coin_panels.h"
 #include "ui/game_panels.h"
 #include "ui/magic_panels.h"
 #include "ui/panel_layout_pass.h"
 #include "ui/raycast_target.h"
+#include "ui/bottom_edge_reveal.h"
 #include "ui/ui_bottom_panel.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_top_panel.h"
@@ -53,6 +58,21 @@ eng::Node* FullScreenChild(eng::Node& parent, const char* name) {
   n->set_size_delta({0, 0});
   return n;
 }
+
+// The win panel's two interstitial chances on the ad policy.
+class PolicyWinPanelAds final : public WinPanelAds {
+ public:
+  explicit PolicyWinPanelAds(GameServices& services) : services_(services) {}
+  void ShowItWinClose() override {
+    if (GameAdManager* ads = services_.ads()) ads->ShowItWinClose();
+  }
+  void ShowItADNotCN() override {
+    if (GameAdManager* ads = services_.ads()) ads->ShowItADNotCN();
+  }
+
+ private:
+  GameServices& services_;
+};
 
 }  // namespace
 
@@ -71,6 +91,7 @@ class GameScene::Adapters final : public CardRaycastTargets,
   AdaptiveController* layout = nullptr;
   GamePanels* panels = nullptr;
   MagicPanels* magic = nullptr;
+  UIManager* ui = nullptr;
 
   // A template's adaptive elements join the layout controller and take the current layout, as
   // they would on their own start.
@@ -83,9 +104,11 @@ class GameScene::Adapters final : public CardRaycastTargets,
     if (panels) panels->PrepareConfirm(std::move(text), std::move(onYes));
   }
   bool TutorialOnLastPage() const override { return !panels || panels->TutorialOnLastPage(); }
-  bool WinContinue() override { return false; }
-  bool GetCoinClick() override { return false; }
-  void RefreshCoinCount(int) override {}
+  bool WinContinue() override { return ui && WinPanelContinue(*ui); }
+  bool GetCoinClick() override { return ui && GetCoinPanelClick(*ui); }
+  void RefreshCoinCount(int coins) override {
+    if (ui) RefreshCoinStrip(*ui, coins);
+  }
   void RefreshMagicCount(int wands) override {
     if (magic) magic->RefreshMagicCount(wands);
   }
@@ -308,6 +331,7 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
     if (hints_) hints_->Hint();
   };
   bottomBar_ = UIBottomPanel::Create(*uiRoot, bottomPfb.get(), *layout_.Get(), app_.tweens(), hooks, BindLanguageTexts);
+  if (UIBottomPanel* bar = bottomBar_.Get()) RevealBarNearBottomEdge(app_.input(), *bar);
 }
 
 void GameScene::BuildPanels() {
@@ -352,6 +376,8 @@ void GameScene::BuildPanels() {
     const GameController* gc = GameController::Instance();
     return gc && gc->OverSpaceOfTime_1h_FB();
   });
+  adapters_->ui = ui_.get();
+  RegisterCoinPanels(*ui_, MakeCoinPanelsServices());
 
   BuildThemePanel(bind);
 
@@ -395,8 +421,46 @@ PanelHooks GameScene::MakePanelHooks() {
   return hooks;
 }
 
+CoinPanelsServices GameScene::MakeCoinPanelsServices() {
+  winAds_ = std::make_unique<PolicyWinPanelAds>(*services_);
+  CoinPanelsServices coins;
+  coins.data = &data_;
+  coins.video = &rewardVideo();
+  coins.ads = winAds_.get();
+  coins.input = &app_.input();
+  coins.figures = [this] { return WinFigures{game_->TimesSet(), game_->Moves(), game_->Scores()}; };
+  // Through the controller, whose setters refresh the counters; the store until it exists.
+  coins.coins = [this] { return data_.CoinCount(); };
+  coins.setCoins = [this](int n) {
+    if (auto* gc = GameController::Instance()) gc->SetCoinsCount(n); else data_.SetCoinCount(n);
+  };
+  coins.wands = [this] { return data_.MagicCount(); };
+  coins.setWands = [this](int n) {
+    if (auto* gc = GameController::Instance()) gc->SetMagicCount(n); else data_.SetMagicCount(n);
+  };
+  coins.useMagic = [] {
+    if (auto* gc = GameController::Instance()) gc->UseMagic();
+  };
+  return coins;
+}
+
+WinAnimtionServices GameScene::MakeWinAnimtionServices() {
+  WinAnimtionServices fx;
+  fx.game = game_.get();
+  fx.layer = ui_->LayerWinAni();
+  fx.tasks = &app_.tasks();
+  fx.screen = [&app = app_] { return app.ScreenSize(); };
+  fx.layout = [layout = layout_] { return layout.Get() ? layout->CurrentLayout() : 0; };
+  fx.layoutScale = [layout = layout_] { return layout.Get() ? layout->CurrentScale() : 1.0f; };
+  fx.face = [this](const Card& card) { return resources_->FaceSprite(card.Suit(), card.Number(), data_.SettingCardFront()); };
+  fx.input = &app_.input();
+  fx.layoutListeners = layout_.Get();
+  fx.random = &eng::Random::Global().engine();
+  return fx;
+}
+
 PlayServices GameScene::MakePlayServices() {
-  win_ = std::make_unique<NullWinPresentation>();
+  win_ = std::make_unique<GameWinPresentation>(*ui_, app_.tweens(), MakeWinAnimtionServices());
   PlayServices play;
   play.hints = hints_.get();
   play.sounds = adapters_.get();

@@ -41,6 +41,10 @@ class RewardVideo;
 class GameHints;
 class MagicPanels;
 class WinPresentation;
+class RewardVideo;
+class WinPanelAds;
+struct CoinPanelsServices;
+struct WinAnimtionServices;
 class GameAdPolicy;
 class ReturnNotification;
 class ScreenRotation;
@@ -121,6 +125,8 @@ class GameScene {
   // The theme panel and the start-up load of the player's own pictures (game_scene_theme.cpp).
   void BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate);
   void UseUserPicture(eng::SurfacePtr picture, eng::SurfacePtr thumbnail, bool background);
+  CoinPanelsServices MakeCoinPanelsServices();
+  WinAnimtionServices MakeWinAnimtionServices();
 
   eng::App& app_;
   eng::Assets& assets_;
@@ -141,8 +147,10 @@ class GameScene {
   std::unique_ptr<CardInput> input_;
   std::unique_ptr<GameHints> hints_;
   std::unique_ptr<MagicPanels> magic_;
-  // Stand-in for the win panel's side until it exists: it logs once.
+  // The win flow's presentation.
   std::unique_ptr<WinPresentation> win_;
+  // The win panel's two interstitial chances, on the ad policy.
+  std::unique_ptr<WinPanelAds> winAds_;
   std::unique_ptr<Gallery> gallery_;
   std::unique_ptr<GameAdPolicy> desktopAds_;
   std::unique_ptr<ReturnNotification> desktopNotification_;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/card.h"
@@ -24,11 +26,14 @@
 #include "layout/adaptive_controller.h"
 #include "play/game_hints.h"
 #include "res/resouces_manager.h"
+#include "fx/win_animtion_manage.h"
 #include "ui/ui_bottom_panel.h"
+#include "ui/ui_coin_count.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_message.h"
 #include "ui/ui_novice_guide.h"
 #include "ui/ui_top_panel.h"
+#include "ui/ui_win_panel.h"
 
 namespace {
 
@@ -76,8 +81,30 @@ nlohmann::json ThemeState(const DataManager& data) {
 const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
       {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11},
-      {"h", SDLK_h}, {"w", SDLK_w}};
+      {"h", SDLK_h}, {"w", SDLK_w}, {"y", SDLK_y}, {"enter", SDLK_RETURN}};
   return names;
+}
+
+// A key name with its modifiers before it ("ctrl+shift+z"); none for an unknown name or modifier.
+std::optional<SDL_Keysym> ParseKey(std::string_view name) {
+  SDL_Keysym key{};
+  for (size_t plus; (plus = name.find('+')) != std::string_view::npos && plus + 1 < name.size();) {
+    const std::string_view mod = name.substr(0, plus);
+    if (mod == "ctrl") {
+      key.mod |= KMOD_LCTRL;
+    } else if (mod == "shift") {
+      key.mod |= KMOD_LSHIFT;
+    } else if (mod == "alt") {
+      key.mod |= KMOD_LALT;
+    } else {
+      return std::nullopt;
+    }
+    name.remove_prefix(plus + 1);
+  }
+  const auto it = KeyNames().find(name);
+  if (it == KeyNames().end()) return std::nullopt;
+  key.sym = it->second;
+  return key;
 }
 
 // A widget a press could reach: it reacts, shows, and every group above it takes input.
@@ -167,12 +194,12 @@ bool GameScriptHost::Key(const std::string& name) {
     e.key.keysym.sym = SDLK_ESCAPE;
     return SDL_PushEvent(&e) == 1;
   }
-  auto it = KeyNames().find(name);
-  if (it == KeyNames().end()) return false;
+  const std::optional<SDL_Keysym> key = ParseKey(name);
+  if (!key) return false;
   SDL_KeyboardEvent e{};
   e.type = SDL_KEYDOWN;
   e.state = SDL_PRESSED;
-  e.keysym.sym = it->second;
+  e.keysym = *key;
   scene_.controller().OnKey(e);
   return true;
 }
@@ -320,15 +347,37 @@ nlohmann::json GameScriptHost::State() const {
   if (guide) tutorialPage = guide->Index();
   const GameStateMachine* machine = scene_.controller().gameStateMachine();
   const auto* current = machine ? machine->GetCurrentState() : nullptr;
+  const WinAnimtionManage* celebrations = WinAnimtionManage::Instance();
+  nlohmann::json winPanel = nullptr;
+  if (scene_.ui().GetTop() == UIPanelType::win)
+    if (const auto* win = dynamic_cast<const UIWinPanel*>(scene_.ui().PanelIfCreated(UIPanelType::win)))
+      winPanel = {{"time", win->timeText()},       {"moves", g.Moves()},
+                  {"score", g.Scores()},           {"best", win->hightScore},
+                  {"award", win->award()},         {"video", win->videoShown()},
+                  {"newRecord", win->newRecordShown()}, {"tips", win->tipsShown()}};
+  nlohmann::json record = nullptr;
+  if (const DataManager::Statistics* stats = DataManager::Instance().StatisticsOf(data.GameDifficult()))
+    record = {{"won", stats->GameWon()}, {"best", stats->HightestScore()}};
+  nlohmann::json coinStrip = nullptr;
+  if (const auto* strip = dynamic_cast<const UICoinCount*>(scene_.ui().PanelIfCreated(UIPanelType::coincount)))
+    coinStrip = {{"text", strip->text()}, {"references", strip->references()}, {"x", strip->x()}};
   nlohmann::json bars = BarsState(scene_);
   return {{"bars", bars},
           {"state", current ? static_cast<int>(current->ID()) : -1},
+          {"coins", data.CoinCount()},
+          {"wands", data.MagicCount()},
+          {"celebration", celebrations ? celebrations->Playing() : -1},
+          {"winPanel", winPanel},
+          {"coinStrip", coinStrip},
+          {"record", record},
           {"playing", g.Playing()},
           {"canPlay", g.CanPlay()},
           {"score", g.Scores()},
           {"moves", g.Moves()},
           {"time", g.TimesSet()},
           {"steps", g.steps()},
+          {"canUndo", !g.Actions().empty()},
+          {"canRedo", g.CanRedo()},
           {"layout", scene_.layout().CurrentLayout()},
           {"difficulty", DataManager::Instance().GameDifficult()},
           {"panels", panels},
@@ -348,4 +397,12 @@ nlohmann::json GameScriptHost::State() const {
           {"autoHintTimer", scene_.hints() ? scene_.hints()->autoHintTimer() : 0.0f},
           {"magic", data.MagicCount()},
           {"usedMagic", data.UsedMagicCount()}};
+}
+
+std::optional<std::string> GameScriptHost::Celebrate(int index) {
+  WinAnimtionManage* celebrations = WinAnimtionManage::Instance();
+  if (!celebrations) return "celebrate: no celebrations in this scene";
+  if (index < 0 || index >= WinAnimtionManage::kEntryCount) return "celebrate: the index must be 0 to 23";
+  if (!celebrations->PlayEntry(index, {})) return "celebrate: celebration " + std::to_string(index) + " did not start";
+  return std::nullopt;
 }

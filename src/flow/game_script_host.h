@@ -41,6 +41,7 @@ class GameScriptHost final : public ScriptHost {
   // Queues the drop event a window would send, taken at the next frame.
   bool Drop(const std::string& path) override;
   bool DropBusy() const override;
+  std::optional<std::string> Celebrate(int index) override;
 
  private:
   // A point of the widget where a press reaches it, in scene coordinates; none when it is covered.

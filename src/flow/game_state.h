@@ -17,8 +17,9 @@ enum class GameState : uint32_t {
   Magic = 10,
   Undo = 11,
   Shinrk = 12,
+  Redo = 13,
 };
 
-inline constexpr uint32_t kGameStateCount = 13;
+inline constexpr uint32_t kGameStateCount = 14;
 
 constexpr uint32_t Id(GameState state) { return static_cast<uint32_t>(state); }

@@ -45,6 +45,7 @@ ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--size") {
       if (!value(v) || !ParseSize(v, o.width, o.height)) return {{}, "--size wants WxH, e.g. 1080x1920", false};
+      o.size_given = true;
     } else if (a == "--frames") {
       long n = 0;
       if (!value(v) || !ParseNumber(v, n) || n < 1) return {{}, "--frames wants a positive number", false};

@@ -7,6 +7,7 @@
 struct LaunchOptions {
   bool headless = false;
   int width = 540, height = 960;
+  bool size_given = false;          // --size was on the command line (else a window takes its last size)
   std::optional<long> frames;       // run this many frames, then quit
   std::string screenshot;           // write the last frame here
   std::string assets_dir;           // the read-only asset folder

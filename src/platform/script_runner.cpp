@@ -181,6 +181,12 @@ int ScriptRunner::Execute(const ScriptCommand& c) {
     if (!host_.AdvanceClock(s)) return Error("clock: no clock to move here"), 0;
     return 0;
   }
+  if (c.name == "celebrate") {
+    int index = -1;
+    if (a.size() != 1 || !Number(a[0], index)) return Error("celebrate wants an index"), 0;
+    if (const auto error = host_.Celebrate(index)) return Error(*error), 0;
+    return 1;
+  }
   if (c.name == "screenshot") {
     if (a.size() != 1) return Error("screenshot wants a path"), 0;
     const bool ok = host_.Screenshot(a[0]);

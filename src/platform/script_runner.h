@@ -7,12 +7,12 @@
 //
 // Commands: frames N, wait SECONDS, down|move|up|tap X Y, drag X1 Y1 X2 Y2 STEPS, tapcard ID,
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
-// or of the bars with no panel open, can be reached), key n|r|z|space|d|h|w|f11|back,
-// resize W H, pause, resume, quit, deal DIFFICULTY ID…, clock SECONDS (moves the clock the ad
-// cool-downs and the rating prompt read forward), video (asks for a rewarded video as the reward
-// panels do; state's "scriptVideo" counts what it granted), screenshot FILE, log, state, drop PATH
-// (the rest of the line, spaces and all, is the path of a file dropped on the window; the
-// commands after it wait until the file is taken or refused).
+// or of the bars with no panel open, can be reached), key [ctrl+|shift+|alt+]n|r|z|y|enter|space|d|h|w|f11, key back,
+// resize W H, pause, resume, quit, deal DIFFICULTY ID…, celebrate INDEX, clock SECONDS (moves the
+// clock the ad cool-downs and the rating prompt read forward), video (asks for a rewarded video
+// as the reward panels do; state's "scriptVideo" counts what it granted), screenshot FILE, log,
+// state, drop PATH (the rest of the line, spaces and all, is the path of a file dropped on the
+// window; the commands after it wait until the file is taken or refused).
 // A deal sent while the game is not ready for one (still starting up) waits, frame after frame,
 // until it is, and the commands after it wait too; after a minute of frames it is answered
 // with an error instead.
@@ -66,6 +66,8 @@ class ScriptHost {
   virtual bool Drop(const std::string& /*path*/) { return false; }
   // Work started by a drop is still under way; the script waits for it.
   virtual bool DropBusy() const { return false; }
+  // Plays celebration `index` on the table as it lies; answers an error text when it cannot.
+  virtual std::optional<std::string> Celebrate(int /*index*/) { return "no celebrations here"; }
 };
 
 // One parsed line.

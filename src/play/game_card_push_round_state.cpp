@@ -16,10 +16,9 @@ bool Near(eng::Vec3 p, eng::Vec3 t, float a, eng::Vec2 cardSize) {
   return std::abs(p.x - t.x) < cardSize.x && std::abs(p.y - t.y) < a + cardSize.y;
 }
 
-float Distance(eng::Vec3 a, eng::Vec3 b) {
-  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+// How far the held card and a card at `t` lie apart sideways: the smaller, the more of the held
+// card lies over that column.
+float SideOffset(eng::Vec3 p, eng::Vec3 t) { return std::abs(p.x - t.x); }
 
 // Half the vertical extent of the run hanging under `card`: the last card it carries lies that
 // far below it, twice over.
@@ -44,7 +43,9 @@ std::vector<int> DropCandidates(std::span<const eng::Vec3> targets, int own, eng
     if (right < count && right != own && Near(p, targets[right], a, cardSize)) found.push_back(right);
     break;
   }
-  if (found.size() == 2 && Distance(targets[found[0]], p) > Distance(targets[found[1]], p))
+  // The column the held card lies over more comes first. Distance to each column's last card
+  // would favour the column with more cards, whatever the player held the run over.
+  if (found.size() == 2 && SideOffset(p, targets[found[0]]) > SideOffset(p, targets[found[1]]))
     std::swap(found[0], found[1]);
   return found;
 }
@@ -55,20 +56,25 @@ GameCardPushRoundState::GameCardPushRoundState(const PlayServices& services)
   tempHeap.reserve(2);
 }
 
-const std::vector<GameHeap*>& GameCardPushRoundState::RoundGameHeap(Card& card) {
-  tempHeap.clear();
+std::vector<GameHeap*> DropColumns(std::span<GameHeap> columns, Card& card, eng::Vec2 cardSize) {
+  std::vector<GameHeap*> found;
   const eng::Node* node = card.node();
-  if (!node) return tempHeap;
+  if (!node) return found;
   const float a = HalfRunHeight(card);
   const eng::Vec3 p = node->local_position() - eng::Vec3{0, a, 0};
   std::vector<eng::Vec3> targets;
-  targets.reserve(ghs.size());
+  targets.reserve(columns.size());
   int own = -1;
-  for (size_t i = 0; i < ghs.size(); ++i) {
-    targets.push_back(ghs[i].Pos(ghs[i].Top()));
-    if (&ghs[i] == card.gh()) own = static_cast<int>(i);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    targets.push_back(columns[i].Pos(columns[i].Top()));
+    if (&columns[i] == card.gh()) own = static_cast<int>(i);
   }
-  for (int i : DropCandidates(targets, own, p, a, cardSize)) tempHeap.push_back(&ghs[i]);
+  for (int i : DropCandidates(targets, own, p, a, cardSize)) found.push_back(&columns[i]);
+  return found;
+}
+
+const std::vector<GameHeap*>& GameCardPushRoundState::RoundGameHeap(Card& card) {
+  tempHeap = DropColumns(ghs, card, cardSize);
   return tempHeap;
 }
 

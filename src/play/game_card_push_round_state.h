@@ -15,9 +15,14 @@ class GameHeap;
 // `targets`, for a run of half height `a` whose drop point is `p`: the first column in index
 // order, other than `own`, that overlaps `p` horizontally by less than a card width, if it is
 // also close enough vertically, and its right neighbour under the same tests; further columns
-// are never looked at. Two candidates come nearer first, the left one on a tie. Indices.
+// are never looked at. Of two candidates, the one the held card overlaps more horizontally comes
+// first, the left one on a tie. Indices.
 std::vector<int> DropCandidates(std::span<const eng::Vec3> targets, int own, eng::Vec3 p, float a,
                                 eng::Vec2 cardSize);
+
+// The columns of `columns` the run hanging under `card` (dragged on the front layer, cards of
+// `cardSize`) may drop on, the one it lies over more first (DropCandidates).
+std::vector<GameHeap*> DropColumns(std::span<GameHeap> columns, Card& card, eng::Vec2 cardSize);
 
 class GameCardPushRoundState final : public GameCardHandleState {
  public:

@@ -16,6 +16,13 @@ void GameUndoState::_OnEnter() {
     ToPlayState();
     return;
   }
+  // Redo may take it back, except a wand use: its wand comes back with the undo and redo would
+  // use it a second time for nothing.
+  if (action->Type() == ActionType::Magic) {
+    game->ClearRedo();
+  } else {
+    game->KeepForRedo(action->ToData());
+  }
   const bool again = action->Type() == ActionType::Complete;
   // The record lives until its animation has called back (a completed run calls back at once).
   const std::shared_ptr<IAction> record(std::move(action));

@@ -211,8 +211,15 @@ void UIBottomPanel::Update(float dt) {
   if (sliding_) StepSlide(dt);
 }
 
+void UIBottomPanel::HoldShown(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  timer_ = kHideAfter;
+  if (held && !isShow_) Show(true);
+}
+
 void UIBottomPanel::StepAutoHide(float dt) {
-  if (WindowDisplayed() || !Playing() || !isShow_) return;
+  if (WindowDisplayed() || !Playing() || !isShow_ || held_) return;
   if (timer_ <= 0) return;
   timer_ -= dt;
   // A countdown that lands exactly on zero hides the bar too, instead of leaving it up for good.

@@ -102,6 +102,10 @@ class UIBottomPanel : public eng::Behaviour, public BottomBar {
   void Show(bool b) override;
   // Toggles.
   void Show() { Show(!isShow_); }
+  // While held (the pointer rests by the bottom edge), the bar shows and does not count down;
+  // let go, its countdown starts afresh.
+  void HoldShown(bool held);
+  bool held() const { return held_; }
 
   // The hide countdown, the new-game pulse and the slide, once per frame.
   void Update(float dt) override;
@@ -149,6 +153,7 @@ class UIBottomPanel : public eng::Behaviour, public BottomBar {
   eng::TweenPtr tweenerNewgame_, tweenerUndo_;
   float top_ = 0;
   float timer_ = kHideAfter;
+  bool held_ = false;
   bool isShow_ = true;
   bool sliding_ = false;
   float aniTimer_ = kSlideTime;

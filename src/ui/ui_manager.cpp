@@ -247,6 +247,8 @@ eng::Node* UIManager::Go_winAni() {
   const auto pfb = archive->LoadTemplate("winAni");
   if (!pfb) return nullptr;
   eng::Node* banner = eng::Instantiate(*pfb, *layer);
+  // Its texts and its fit to the screen, as a panel's.
+  if (bindTemplate_) bindTemplate_(*banner);
   banner->SetActive(false);
   go_winAni_ = banner;
   if (auto* delays = DelayManager::Instance()) {

@@ -16,6 +16,25 @@ bool UINewGamePanel::Choose(const std::string& buttonName) {
   return true;
 }
 
+namespace {
+// How much larger the ready choice is drawn.
+constexpr float kReadyScale = 1.08f;
+}  // namespace
+
+void UINewGamePanel::SetReady(std::string_view choice) {
+  ready_ = std::string(choice);
+  for (std::string_view name : {RandomGame, RePlayGame})
+    if (eng::Node* button = node().Find(name)) {
+      const float scale = name == choice ? kReadyScale : 1.0f;
+      button->set_local_scale({scale, scale, 1});
+    }
+}
+
+void UINewGamePanel::Close() {
+  SetReady({});
+  UIScrollRectPanel::Close();
+}
+
 void UINewGamePanel::OnButtonClick(const std::string& buttonName) {
   if (!Choose(buttonName)) UIScrollRectPanel::OnButtonClick(buttonName);
 }

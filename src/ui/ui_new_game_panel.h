@@ -17,6 +17,11 @@ class UINewGamePanel : public UIScrollRectPanel {
   UIPanelType Type() const override { return UIPanelType::newgame; }
   // Both choices close every panel first; the rest as a panel ("CloseButton" closes).
   void OnButtonClick(const std::string& buttonName) override;
+  // The choice a key opened the panel with, shown a little larger, which Enter takes; empty
+  // for none. Closing the panel clears it.
+  void SetReady(std::string_view choice);
+  const std::string& ready() const { return ready_; }
+  void Close() override;
 
  protected:
   // Runs a choice; false when the name is none of them.
@@ -25,6 +30,7 @@ class UINewGamePanel : public UIScrollRectPanel {
 
  private:
   PanelHooks hooks_;
+  std::string ready_;
 };
 
 class UIHintNewGamePanel final : public UINewGamePanel {

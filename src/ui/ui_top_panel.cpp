@@ -17,8 +17,25 @@ namespace {
 
 // The table keeps the same strip free; below this a finger could not tell the texts apart.
 constexpr float kMinBand = 56;
-// In landscape the three texts gather over the columns instead of reaching into the corners.
+// In landscape the three texts gather over the columns instead of reaching into the corners,
+// but on a wide and low window never closer than a quarter of its width.
 constexpr float kLandscapeSpacingShare = 0.5f;
+constexpr float kLandscapeMinSpacingShare = 0.25f;
+// The template's font size, at which the texts are measured.
+constexpr int kDesignPx = 96;
+// The share of its cell's width a text may take, and its cell's height.
+constexpr float kFill = 0.88f;
+// Below this font size the labels give way to icons.
+constexpr int kLabelMinPx = 12;
+// An icon is this many font sizes high, with a gap of this share of it before the value.
+constexpr float kIconShare = 1.05f;
+constexpr float kIconGap = 0.3f;
+
+float TextWidthAt(eng::Text& text, const std::string& s, int px) {
+  text.set_font_size(px);
+  text.set_text(s);
+  return text.PreferredSize().x;
+}
 
 }  // namespace
 
@@ -27,7 +44,9 @@ TopBarGeometry ComputeTopBarGeometry(int layout, eng::Vec2 screen) {
   TopBarGeometry g;
   g.width = screen.x;
   g.height = std::max((landscape ? kTopBandLandscape : kTopBandPortrait) * screen.y, kMinBand);
-  g.spacing = landscape ? std::min(screen.x / 3, kLandscapeSpacingShare * screen.y) : screen.x / 3;
+  g.spacing = landscape ? std::min(screen.x / 3, std::max(kLandscapeSpacingShare * screen.y,
+                                                          kLandscapeMinSpacingShare * screen.x))
+                        : screen.x / 3;
   return g;
 }
 
@@ -55,6 +74,10 @@ UITopPanel* UITopPanel::Create(eng::Node& parent, const eng::Template* pfb, Adap
   panel->text_time_ = time;
   panel->text_move_ = moves;
   panel->row_ = row;
+  const char* icons[] = {"ScoreIcon", "TimeIcon", "MovesIcon"};
+  for (size_t i = 0; i < 3; ++i) panel->icons_[i] = row->Find(icons[i]);
+  // The bar fits its texts itself, all three at one size.
+  for (eng::Text* t : {score, time, moves}) t->set_best_fit_min(0);
   const eng::Handle<UITopPanel> self(panel);
   layout.AddLinser(
       [self](int id, float) {
@@ -72,6 +95,89 @@ void UITopPanel::ApplyLayout(int layoutId) {
   node().set_size({g.width, g.height});
   node().set_anchored_position(eng::Vec2{0, 0});
   if (eng::Node* row = row_.Get()) row->set_size({3 * g.spacing, g.height});
+  Refresh();
+}
+
+std::array<std::string, 3> UITopPanel::Texts(bool compact) const {
+  const std::string minutes = fmt::format(fmt::runtime(TimerStye), seconds_ / 60);
+  const std::string seconds = fmt::format(fmt::runtime(TimerStye), seconds_ % 60);
+  std::array<std::string, 3> texts;
+  if (compact) {
+    texts = {std::to_string(score_), minutes + ":" + seconds, std::to_string(moves_)};
+  } else {
+    texts = {Compose(key_score, score_), Compose(key_time, minutes, seconds), Compose(key_move, moves_)};
+  }
+  if (!isShowTimeMove_) texts[1].clear(), texts[2].clear();
+  if (!lm_.Get()) texts = {};
+  return texts;
+}
+
+int UITopPanel::FitSize(const std::array<std::string, 3>& texts, eng::Vec2 cell, float reserve) {
+  eng::Text* const all[] = {text_score_.Get(), text_time_.Get(), text_move_.Get()};
+  float px = kDesignPx;
+  bool any = false;
+  for (size_t i = 0; i < 3; ++i) {
+    if (!all[i] || texts[i].empty()) continue;
+    const eng::Vec2 natural = [&] {
+      TextWidthAt(*all[i], texts[i], kDesignPx);
+      return all[i]->PreferredSize();
+    }();
+    if (natural.x <= 0 || natural.y <= 0) continue;
+    any = true;
+    // The text grows with the size, and so does the reserve (an icon beside it).
+    const float perPx = natural.x / kDesignPx + reserve;
+    px = std::min({px, cell.x * kFill / perPx, kDesignPx * cell.y / natural.y});
+  }
+  return any ? std::max(1, static_cast<int>(px)) : 0;
+}
+
+void UITopPanel::Refresh() {
+  const eng::Node* row = row_.Get();
+  if (!row) return;
+  const eng::Vec2 cell{row->size().x / 3, row->size().y * 0.5f};
+  if (const LanguageManager* lm = lm_.Get())
+    for (eng::Text* t : {text_score_.Get(), text_time_.Get(), text_move_.Get()})
+      if (t) t->set_language(std::string(lm->FontLanguage()));
+  std::array<std::string, 3> texts = Texts(false);
+  int px = FitSize(texts, cell, 0);
+  const bool haveIcons = icons_[0].Get() && icons_[1].Get() && icons_[2].Get();
+  const bool compact = haveIcons && px > 0 && px < kLabelMinPx;
+  if (compact) {
+    texts = Texts(true);
+    px = FitSize(texts, cell, kIconShare * (1 + kIconGap));
+  }
+  eng::Text* const all[] = {text_score_.Get(), text_time_.Get(), text_move_.Get()};
+  for (size_t i = 0; i < 3; ++i) {
+    if (!all[i]) continue;
+    all[i]->set_font_size(std::max(px, 1));
+    Write(all[i], texts[i]);
+  }
+  compact_ = compact;
+  PlaceCompact(compact, cell, px);
+}
+
+void UITopPanel::PlaceCompact(bool compact, eng::Vec2 cell, int px) {
+  eng::Text* const all[] = {text_score_.Get(), text_time_.Get(), text_move_.Get()};
+  for (size_t i = 0; i < 3; ++i) {
+    eng::Node* icon = icons_[i].Get();
+    eng::Text* text = all[i];
+    const float centre = (static_cast<float>(i) - 1) * cell.x;
+    const bool shown = compact && text && !text->text().empty();
+    if (icon) icon->SetActive(shown);
+    if (!text) continue;
+    if (!shown) {
+      text->node().set_anchored_position(eng::Vec2{0, 0});
+      continue;
+    }
+    // The icon and the value side by side, centred in the cell together.
+    const float side = kIconShare * static_cast<float>(px);
+    const float gap = kIconGap * side;
+    const float value = text->PreferredSize().x;
+    const float left = centre - (side + gap + value) / 2;
+    icon->set_size({side, side});
+    icon->set_anchored_position(eng::Vec2{left + side / 2, 0});
+    text->node().set_anchored_position(eng::Vec2{left + side + gap + value / 2 - centre, 0});
+  }
 }
 
 void UITopPanel::Init() {
@@ -100,7 +206,7 @@ void UITopPanel::Write(eng::Text* text, std::string s) const {
 
 void UITopPanel::SetScoreText(int i) {
   score_ = i;
-  Write(text_score_.Get(), Compose(key_score, i));
+  Refresh();
 }
 
 void UITopPanel::SetTimeText(int t, bool froce) {
@@ -108,15 +214,13 @@ void UITopPanel::SetTimeText(int t, bool froce) {
   if (!isShowTimeMove_) return;
   if (t == time_int_ && !froce) return;
   time_int_ = t;
-  const std::string minutes = fmt::format(fmt::runtime(TimerStye), t / 60);
-  const std::string seconds = fmt::format(fmt::runtime(TimerStye), t % 60);
-  Write(text_time_.Get(), Compose(key_time, minutes, seconds));
+  Refresh();
 }
 
 void UITopPanel::SetMoveText(int i) {
   moves_ = i;
   if (!isShowTimeMove_) return;
-  Write(text_move_.Get(), Compose(key_move, i));
+  Refresh();
 }
 
 void UITopPanel::OnLanguageChange() {
@@ -127,11 +231,6 @@ void UITopPanel::OnLanguageChange() {
 
 void UITopPanel::ShowMoveAndTime(bool b) {
   isShowTimeMove_ = b;
-  if (b) {
-    SetTimeText(seconds_, true);
-    SetMoveText(moves_);
-    return;
-  }
-  Write(text_time_.Get(), {});
-  Write(text_move_.Get(), {});
+  if (b) time_int_ = seconds_;
+  Refresh();
 }

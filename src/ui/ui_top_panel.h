@@ -2,6 +2,7 @@
 // The top bar: the score, the elapsed time and the move count of the game on the table, each
 // composed from its language key's format in the current language, on a dark strip along the top
 // edge of the screen.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,9 @@ class UITopPanel : public eng::Component, public TopBar {
   // Sizes the strip and places the texts for `layoutId` on the parent's current size.
   void ApplyLayout(int layoutId);
 
+  // Whether the bar is too narrow for the labels, which give way to icons before the values.
+  bool compact() const { return compact_; }
+
   eng::Text* text_score() const { return text_score_.Get(); }
   eng::Text* text_time() const { return text_time_.Get(); }
   eng::Text* text_move() const { return text_move_.Get(); }
@@ -79,8 +83,19 @@ class UITopPanel : public eng::Component, public TopBar {
   template <typename... Args>
   std::string Compose(std::string_view key, const Args&... args) const;
   void Write(eng::Text* text, std::string s) const;
+  // The three texts as they stand now, with their labels or (compact) the values alone.
+  std::array<std::string, 3> Texts(bool compact) const;
+  // Writes the three texts at one font size that fits every cell of the row, with labels when
+  // that size stays readable, else values beside icons.
+  void Refresh();
+  // The largest font size at which all of `texts` fit cells of `cell`, leaving `reserve` of
+  // each cell's width free; 0 when nothing is to be written.
+  int FitSize(const std::array<std::string, 3>& texts, eng::Vec2 cell, float reserve);
+  void PlaceCompact(bool compact, eng::Vec2 cell, int px);
 
   eng::Handle<eng::Text> text_score_, text_time_, text_move_;
+  std::array<eng::Handle<eng::Node>, 3> icons_;
+  bool compact_ = false;
   eng::Handle<eng::Node> row_;
   eng::Handle<LanguageManager> lm_;
   bool isShowTimeMove_ = true;

@@ -166,3 +166,59 @@ TEST(Binary, ADealSentBeforeTheFirstFrameIsDealt) {
   EXPECT_EQ(later[0], 2) << "the deal's difficulty";
   EXPECT_EQ(first, later);
 }
+
+// Full screen on a bare X server, with no window manager to honour the request: the window
+// itself covers the display, and after a second F11 it is back at its own size, drawn whole.
+TEST(Binary, FullScreenTwiceWithoutAWindowManager) {
+  Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << "no X server could start (Xvfb missing)";
+  testing_support::TempDir tmp;
+  ASSERT_EQ(RunCommand(Binary() + " --headless --frames 3 --data-dir " + tmp.path().string() + " >/dev/null 2>&1"), 0);
+  const auto shot = [&](const char* name) { return (tmp.path() / name).string(); };
+  const auto script = tmp.path() / "f11.txt";
+  std::ofstream(script) << "frames 10\nkey f11\nframes 10\nscreenshot " << shot("full.png")
+                        << "\nkey f11\nframes 10\nscreenshot " << shot("back.png") << "\nquit\n";
+  const std::string cmd = "env ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 " +
+                          Binary() + " --size 400x700 --data-dir " + tmp.path().string() + " --script " +
+                          script.string() + " >/dev/null 2>&1";
+  ASSERT_EQ(RunCommand(cmd), 0);
+  const ShotStats full = Analyse(shot("full.png"));
+  EXPECT_EQ(full.w, 1280);
+  EXPECT_EQ(full.h, 1024);
+  EXPECT_GT(full.green, full.w * full.h / 3);
+  const ShotStats back = Analyse(shot("back.png"));
+  EXPECT_EQ(back.w, 400);
+  EXPECT_EQ(back.h, 700);
+  EXPECT_GT(back.green, back.w * back.h / 3);
+}
+
+// The window comes back at the size and in the full screen it was left in, and is never made
+// smaller than its minimum.
+TEST(Binary, TheWindowIsRememberedAndKeepsItsMinimum) {
+  Xvfb x;
+  if (x.display().empty()) GTEST_SKIP() << "no X server could start (Xvfb missing)";
+  testing_support::TempDir tmp;
+  const auto run = [&](const std::string& args, const std::string& script) {
+    const auto file = tmp.path() / "script.txt";
+    std::ofstream(file) << script;
+    return RunCommand("env ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 " + Binary() +
+                      " " + args + " --data-dir " + tmp.path().string() + " --script " + file.string() +
+                      " >/dev/null 2>&1");
+  };
+  const auto shot = [&](const char* name) { return (tmp.path() / name).string(); };
+  const auto sizeOf = [](const std::string& file) {
+    const ShotStats st = Analyse(file);
+    return std::to_string(st.w) + "x" + std::to_string(st.h);
+  };
+  ASSERT_EQ(run("--size 200x200", std::string("frames 5\nscreenshot ") + shot("tiny.png") + "\nquit\n"), 0);
+  EXPECT_EQ(sizeOf(shot("tiny.png")), "280x280") << "the window keeps its minimum size";
+
+  ASSERT_EQ(run("--size 430x610", "frames 5\nquit\n"), 0);
+  ASSERT_EQ(run("", std::string("frames 5\nscreenshot ") + shot("again.png") + "\nkey f11\nframes 5\nquit\n"), 0);
+  EXPECT_EQ(sizeOf(shot("again.png")), "430x610") << "the size it was left at";
+  ASSERT_EQ(run("", std::string("frames 5\nscreenshot ") + shot("full.png") + "\nkey f11\nframes 5\nscreenshot " +
+                        shot("out.png") + "\nquit\n"),
+            0);
+  EXPECT_EQ(sizeOf(shot("full.png")), "1280x1024") << "full screen, as it was left";
+  EXPECT_EQ(sizeOf(shot("out.png")), "430x610") << "out of full screen, the size from before it";
+}

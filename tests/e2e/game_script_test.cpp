@@ -233,3 +233,21 @@ TEST(GameScript, TheHintAndWandKeysAndTheirState) {
 }
 
 }  // namespace
+
+// The scripted keys take modifiers: undo with z, redo with ctrl+y and ctrl+shift+z, as the
+// state's canRedo tells; an unknown modifier is an error.
+TEST(GameScript, KeysWithModifiersRedoWhatUndoTook) {
+  testing_support::TempDir tmp;
+  auto out = RunScript(tmp.path() / "data", "frames 60\nbutton CloseButton\nframes 30\n" + DealCommand(1, 3) +
+                                                "frames 150\nkey space\nframes 90\nstate\nkey z\nframes 90\nstate\n"
+                                                "key ctrl+y\nframes 90\nstate\nkey z\nframes 90\n"
+                                                "key ctrl+shift+z\nframes 90\nstate\nkey hyper+y\nquit\n");
+  ASSERT_EQ(out.size(), 5u);
+  const json& afterDeal = out[0];
+  EXPECT_FALSE(afterDeal["canRedo"]);
+  EXPECT_TRUE(out[1]["canRedo"]) << "after the undo";
+  EXPECT_EQ(Table(out[2]), Table(afterDeal)) << "ctrl+y deals the stock again";
+  EXPECT_FALSE(out[2]["canRedo"]);
+  EXPECT_EQ(Table(out[3]), Table(afterDeal)) << "ctrl+shift+z likewise";
+  EXPECT_TRUE(out[4].contains("error"));
+}

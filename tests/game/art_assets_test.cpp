@@ -98,7 +98,8 @@ TEST_F(ArtAssets, EveryCatalogueArchiveListsItsAssetsWithTheirFiles) {
         {"guide1", eng::AssetType::Sprite},
         {"guide2", eng::AssetType::Sprite},
         {"guide3", eng::AssetType::Sprite},
-        {"guide4", eng::AssetType::Sprite}}},
+        {"guide4", eng::AssetType::Sprite},
+        {"guide5", eng::AssetType::Sprite}}},
       {"sound", {{"deal", eng::AssetType::Audio}, {"flip_card", eng::AssetType::Audio}, {"error", eng::AssetType::Audio}}},
   };
   Case backs{"cardback", {}};

@@ -24,6 +24,7 @@
 #include "text/language_setup.h"
 #include "text/my_string.h"
 #include "text/template_texts.h"
+#include "ui/bottom_edge_reveal.h"
 #include "ui/ui_auto_hide.h"
 #include "ui/ui_bottom_panel.h"
 #include "ui/ui_manager.h"
@@ -557,6 +558,147 @@ TEST(BarPictures, EveryTextFitsItsPlaceInBothOrientationsAndLanguages) {
       EXPECT_TRUE(h.app().Screenshot(std::filesystem::path(shots) / c.file));
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Where a node's rectangle centre lies on the screen (scene space).
+eng::Vec2 CentreOf(const eng::Node& n) {
+  const eng::Rect r = n.LocalRect();
+  return n.LocalToWorld().Apply({r.x + r.w / 2, r.y + r.h / 2});
+}
+
+// The top bar's three texts, in the shipped English, at narrow, tiny, low and ordinary sizes: one
+// font size for all, each inside the screen and the bar, none over another (icons included),
+// spread across a wide bar, and the labels given up for icons only where they would not be
+// readable.
+TEST(TopBarTexts, FitTheBarAtEverySize) {
+  const std::filesystem::path folder = testing_support::BuiltAssets();
+  ASSERT_FALSE(folder.empty()) << "MARROWFIN_ASSETS is not set";
+  struct Case {
+    int w, h, layoutId;
+    bool compact;
+  };
+  const Case cases[] = {{300, 1000, 0, false}, {200, 200, 0, true},    {1280, 300, 2, false},
+                        {540, 960, 0, false},  {1920, 1080, 2, false}, {240, 320, 0, true}};
+  for (const Case& c : cases) {
+    const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h);
+    testing_support::Harness h(c.w, c.h);
+    eng::Assets assets(folder, h.app().sdl_renderer());
+    LanguageManager lm(ShippedLanguageSetup(), AssetLanguageReader(assets));
+    ASSERT_TRUE(lm.LoadLanguaeInfo(L::English));
+    eng::Archive* ui = assets.Open("panelres");
+    ASSERT_NE(ui, nullptr);
+    fakes::ManualLayout layout;
+    layout.layout = c.layoutId;
+    UITopPanel* top = UITopPanel::Create(h.app().scene().root(), ui->LoadTemplate(UITopPanel::kTemplate).get(), layout);
+    ASSERT_NE(top, nullptr);
+    top->Init();
+    top->SetScoreText(12345);
+    top->SetTimeText(3599, false);
+    top->SetMoveText(999);
+    h.Frames(1);
+
+    EXPECT_EQ(top->compact(), c.compact) << where;
+    const float barBottom = CentreOf(top->node()).y - top->node().size().y / 2;
+    float lastRight = -c.w / 2.0f;
+    std::vector<float> centres;
+    const char* icons[] = {"ScoreIcon", "TimeIcon", "MovesIcon"};
+    int i = 0;
+    for (eng::Text* t : {top->text_score(), top->text_time(), top->text_move()}) {
+      ASSERT_FALSE(t->text().empty()) << where;
+      EXPECT_EQ(t->font_size(), top->text_score()->font_size()) << where << ": " << t->text();
+      EXPECT_GE(t->font_size(), 9) << where << ": " << t->text();
+      const eng::Vec2 size = t->PreferredSize();
+      const eng::Vec2 at = CentreOf(t->node());
+      float left = at.x - size.x / 2;
+      const eng::Node* icon = top->node().Find(icons[i++]);
+      ASSERT_NE(icon, nullptr);
+      EXPECT_EQ(icon->active_self(), c.compact) << where;
+      if (c.compact) {
+        const eng::Vec2 iconAt = CentreOf(*icon);
+        EXPECT_LT(iconAt.x + icon->size().x / 2, left) << where << ": the icon lies before its value";
+        left = iconAt.x - icon->size().x / 2;
+      }
+      EXPECT_GT(left, lastRight) << where << ": " << t->text() << " starts over its neighbour or off screen";
+      lastRight = at.x + size.x / 2;
+      EXPECT_GE(at.y - size.y / 2, barBottom - 0.5f) << where << ": " << t->text();
+      EXPECT_LE(at.y + size.y / 2, c.h / 2.0f + 0.5f) << where << ": " << t->text();
+      centres.push_back(at.x);
+    }
+    EXPECT_LT(lastRight, c.w / 2.0f) << where;
+    EXPECT_GE(centres.back() - centres.front(), 0.4f * c.w) << where << ": the texts bunch together";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse resting by the bottom edge brings the hidden bar back and keeps it; moved away, the
+// bar counts down afresh and goes.
+TEST_F(Bars, TheMouseByTheBottomEdgeHoldsTheBarShown) {
+  RevealBarNearBottomEdge(h.app().input(), *bottom);
+  playing = true;
+  h.Frames(360);
+  ASSERT_FALSE(bottom->isShow()) << "hidden after its countdown";
+  eng::Input& mouse = h.app().input();
+
+  mouse.PointerMove({0, 200});  // over the table
+  h.Frames(30);
+  EXPECT_FALSE(bottom->isShow());
+
+  mouse.PointerMove({30, -960 / 2.0f + BottomEdgeBand(960) - 2});
+  h.Frames(30);
+  EXPECT_TRUE(bottom->isShow());
+  h.Frames(600);  // 10 s resting there
+  EXPECT_TRUE(bottom->isShow()) << "held while the mouse rests by the edge";
+  EXPECT_EQ(BarY(), 0);
+
+  mouse.PointerMove({30, 0});
+  h.Frames(295);
+  EXPECT_TRUE(bottom->isShow()) << "a fresh countdown";
+  h.Frames(40);
+  EXPECT_FALSE(bottom->isShow());
+}
+
+}  // namespace
+
+namespace {
+
+// A button with a key shows it in a tip above the button while the mouse rests on it; a button
+// without one shows none.
+TEST_F(Bars, AButtonWithAKeyShowsItInATip) {
+  RevealBarNearBottomEdge(h.app().input(), *bottom);
+  h.Frames(30);
+  eng::Node* tip = bottom->node().parent()->Find("Tooltip");
+  ASSERT_NE(tip, nullptr);
+  const auto hover = [&](std::string_view name) {
+    const eng::Vec3 at = Button(name).WorldPosition();
+    h.app().input().PointerMove({at.x, at.y});
+    h.Frames(1);
+  };
+  struct Case {
+    const char* button;
+    const char* text;  // empty: no tip
+  };
+  for (const Case c : {Case{"newgame", "New  (N)"}, Case{"setting", ""}, Case{"undo", "Undo  (Z)"}}) {
+    hover(c.button);
+    const std::string expected = c.text;
+    EXPECT_EQ(tip->active_self(), !expected.empty()) << c.button;
+    if (expected.empty()) continue;
+    EXPECT_EQ(tip->Find("Text")->GetComponent<eng::Text>()->text(), expected);
+    EXPECT_GT(tip->WorldPosition().y, Button(c.button).WorldPosition().y) << "above its button";
+    const float half = tip->size().x / 2, x = tip->WorldPosition().x;
+    EXPECT_NEAR(x, Button(c.button).WorldPosition().x, Button(c.button).size().x / 2) << "over its button";
+    EXPECT_GE(x - half, -270.0f) << "inside the screen";
+    EXPECT_LE(x + half, 270.0f) << "inside the screen";
+  }
+  h.app().input().PointerMove({0, 200});
+  h.Frames(1);
+  EXPECT_FALSE(tip->active_self()) << "gone with the mouse";
 }
 
 }  // namespace

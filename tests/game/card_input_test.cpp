@@ -183,3 +183,66 @@ TEST(CardInput, AClickOnTheStockDealsTheNextPile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resize while a card turns over ends the turn: the card is whole at its new place at once and
+// a press on it there grabs it.
+TEST(CardInput, ACardTurningOverAtAResizeIsGrabbableAtOnce) {
+  MoveScene m;
+  Card& turning = m.C(4, 1);
+  m.Arrange({{{&turning}, {}, {&m.C(3, 0)}}, {{}, {}, {&m.C(4, 2)}}, {{}, {}, {&m.C(5, 3)}}});
+  m.Tap(m.C(3, 0));
+  for (int i = 0; i < 30 && turning.node()->local_scale().x > 0.3f; ++i) m.Frames(1);
+  ASSERT_LT(turning.node()->local_scale().x, 0.3f) << "the card did not start turning";
+
+  m.scene.h.app().Resize(600, 900);
+  m.Frames(1);
+
+  EXPECT_FLOAT_EQ(turning.node()->local_scale().x, 1.0f);
+  ASSERT_TRUE(turning.Front());
+  ASSERT_TRUE(m.controller().IsState(GameState::Player)) << "the resize ends the move too";
+  // Back at play, the card turned up is grabbed and carried onto the 5.
+  m.Press(turning, m.At(m.C(5, 3)) - m.At(turning), 6);
+  EXPECT_TRUE(turning.isDrag());
+  m.Release();
+  ASSERT_TRUE(m.Settle());
+  EXPECT_EQ(turning.gh(), &m.Gh(2));
+}
+
+}  // namespace
+
+namespace {
+
+// While held, the run is drawn larger and the column that would take it is marked; over no such
+// column nothing is; let go, the run is back to its size and nothing stays marked.
+TEST(CardInput, AHeldRunLiftsAndMarksTheColumnThatWouldTakeIt) {
+  MoveScene m;
+  Card& held = m.C(2, 1);
+  m.Arrange({{{}, {}, {&m.C(3, 0)}}, {{}, {}, {&m.C(5, 2)}}, {}, {}, {}, {{}, {}, {&held, &m.C(1, 1)}}});
+  const DragLift& lift = m.input->lift();
+  const eng::Vec2 home = m.At(held);
+
+  m.Press(held, m.At(m.C(5, 2)) - home, 6, {0, 50});
+  ASSERT_TRUE(held.isDrag());
+  EXPECT_FLOAT_EQ(held.node()->local_scale().x, DragLift::kLiftScale);
+  EXPECT_EQ(lift.target(), nullptr) << "a 2 does not go on a 5";
+
+  m.pointer().PointerMove(m.At(m.C(3, 0)) + eng::Vec2{6, 50});
+  m.Frames(1);
+  EXPECT_EQ(lift.target(), &m.Gh(0));
+
+  m.pointer().PointerMove(m.At(m.C(3, 0)) + eng::Vec2{-100, -400});
+  m.Frames(1);
+  EXPECT_EQ(lift.target(), nullptr) << "far from every column";
+
+  m.pointer().PointerMove(m.At(m.C(3, 0)) + eng::Vec2{6, 50});
+  m.Frames(1);
+  m.Release();
+  EXPECT_EQ(lift.target(), nullptr);
+  EXPECT_FLOAT_EQ(held.node()->local_scale().x, 1.0f);
+  ASSERT_TRUE(m.Settle());
+  EXPECT_EQ(held.gh(), &m.Gh(0)) << "it dropped where it was marked";
+}
+
+}  // namespace

@@ -309,3 +309,28 @@ TEST(DataManagerInstance, IsBuiltOnFirstUseOverTheStoreItWasHanded) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's place survives a restart; a stored size no window can have reads as none.
+TEST_F(DataManagerTest, TheWindowPlaceSurvivesARestartAndADamagedSizeReadsAsNone) {
+  EXPECT_FALSE(data().SettingWindow().has_value()) << "nothing before the first window was put away";
+  const DataManager::WindowPlace place{-40, 1200, 830, 610, true};
+  data().SetSettingWindow(place);
+  Restart();
+  ASSERT_TRUE(data().SettingWindow().has_value());
+  EXPECT_EQ(*data().SettingWindow(), place);
+
+  struct Damage {
+    int width, height;
+  };
+  for (const Damage d : {Damage{0, 600}, Damage{800, -1}, Damage{20000, 600}, Damage{800, 16385}}) {
+    store().SetInt("WINDOW_WIDTH", d.width);
+    store().SetInt("WINDOW_HEIGHT", d.height);
+    EXPECT_FALSE(data().SettingWindow().has_value()) << d.width << "x" << d.height;
+  }
+  store().SetString("WINDOW_WIDTH", "wide");
+  EXPECT_FALSE(data().SettingWindow().has_value()) << "a size of another type";
+}
+
+}  // namespace

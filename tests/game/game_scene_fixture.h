@@ -15,6 +15,7 @@
 #include "engine/audio.h"
 #include "engine/pref_store.h"
 #include "engine/scene.h"
+#include "platform/reward_video.h"
 #include "flow/game_scene.h"
 #include "flow/game_script_host.h"
 #include "support/harness.h"
@@ -70,6 +71,8 @@ class GameSceneFixture {
   std::unique_ptr<eng::Assets> assets;
   std::unique_ptr<GameScene> scene;
   std::unique_ptr<GameScriptHost> host;
+  // The rewarded videos the next Open gives the scene; none: none.
+  RewardVideo* rewardVideo = nullptr;
 
  private:
   std::string language_;
@@ -81,7 +84,7 @@ class GameSceneFixture {
     assets = std::make_unique<eng::Assets>(testing_support::BuiltAssets(), h.app().sdl_renderer());
     if (!audio.is_open()) audio.Open();
     scene = std::make_unique<GameScene>(h.app(), *assets, DataManager::Instance(), &audio,
-                                        GameSceneOptions{language_, h.temp() / "data" / "files"});
+                                        GameSceneOptions{language_, h.temp() / "data" / "files", rewardVideo});
     host = std::make_unique<GameScriptHost>(h.app(), *scene);
   }
   void Close() {

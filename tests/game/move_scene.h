@@ -102,9 +102,10 @@ class MoveScene {
   void Tap(const Card& c) { scene.h.Tap(At(c)); }
   // Taps the strip of the card that the cards lying over it leave in view.
   void TapStrip(const Card& c) { scene.h.Tap(At(c) + eng::Vec2{0, 50}); }
-  // Presses on the card and moves the pointer by `by` in `steps` equal steps, without releasing.
-  void Press(const Card& c, eng::Vec2 by, int steps = 4) {
-    const eng::Vec2 from = At(c);
+  // Presses on the card (`grip` from its centre) and moves the pointer by `by` in `steps` equal
+  // steps, without releasing.
+  void Press(const Card& c, eng::Vec2 by, int steps = 4, eng::Vec2 grip = {}) {
+    const eng::Vec2 from = At(c) + grip;
     pointer().PointerDown(from);
     Frames(1);
     for (int i = 1; i <= steps; ++i) {
@@ -117,9 +118,9 @@ class MoveScene {
     Frames(1);
   }
   // Drags the card's run so that the dragged card hangs exactly at `place` (front layer space)
-  // and releases it there.
-  void DropAt(Card& c, eng::Vec3 place) {
-    Press(c, {0, -40});
+  // and releases it there. A card with others over it is gripped by its strip in view.
+  void DropAt(Card& c, eng::Vec3 place, eng::Vec2 grip = {}) {
+    Press(c, {0, -40}, 4, grip);
     ASSERT_TRUE(c.isDrag()) << "the press did not start a drag";
     c.node()->set_local_position(place);
     Release();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class DropTarget : public ::testing::TestWithParam<DropCase> {};
 
-TEST_P(DropTarget, LandsOnTheNearerOfTheFirstOverlappingColumnAndItsRightNeighbour) {
+TEST_P(DropTarget, LandsOnTheMoreOverlappedOfTheFirstOverlappingColumnAndItsRightNeighbour) {
   const DropCase& tc = GetParam();
   MoveScene m;
   const int suits[] = {1, 2, 3, 1, 2};
@@ -67,7 +68,8 @@ TEST_P(DropTarget, LandsOnTheNearerOfTheFirstOverlappingColumnAndItsRightNeighbo
 INSTANTIATE_TEST_SUITE_P(
     Cases, DropTarget,
     ::testing::Values(
-        // Columns 1 (x -150) and 2 (x -50) both take it: the nearer wins, on a tie the left.
+        // Columns 1 (x -150) and 2 (x -50) both take it: the one the held card lies over more wins,
+        // on a tie the left.
         DropCase{"NearerRightNeighbour", 100, 0b00110, {-90, 150}, 2},
         DropCase{"NearerFirstColumn", 100, 0b00110, {-110, 150}, 1},
         DropCase{"TieGoesLeft", 100, 0b00110, {-100, 150}, 1},
@@ -78,6 +80,65 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"NeverTwoPlacesAway", 60, 0b01000, {-40, 150}, -1},
         // Above the top cards by more than a card height.
         DropCase{"OutOfReachVertically", 100, 0b00110, {-100, 150 + 121}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A long run held over column 1, whose neighbours 0 and 2 are deeper: their last cards lie
+// nearer the centre of the held run, yet the run goes where the held card lies.
+struct HeldOverCase {
+  const char* name;
+  float off;         // how far right of column 1 the held card is released (columns 85 apart)
+  unsigned accepts;  // bit i: column i (0, 1 or 2) ends in a 5 and takes the held 4
+  int expected;      // the column it lands on, or -1 when it goes back to column 5
+};
+
+void PrintTo(const HeldOverCase& c, std::ostream* os) { *os << c.name; }
+
+class HeldOver : public ::testing::TestWithParam<HeldOverCase> {};
+
+TEST_P(HeldOver, TheRunLandsOnTheColumnTheHeldCardLiesOverMost) {
+  const HeldOverCase& tc = GetParam();
+  MoveScene m;
+  const auto top = [&](int column, int suit) -> Card* {
+    return &m.C((tc.accepts >> column) & 1 ? 5 : 3, suit);
+  };
+  std::vector<Column> cols{
+      {{&m.C(0, 3, 1), &m.C(1, 3, 1), &m.C(2, 3, 1), &m.C(3, 3, 1)}, {}, {top(0, 1)}},
+      {{}, {}, {top(1, 2)}},
+      {{&m.C(0, 2, 1), &m.C(1, 2, 1), &m.C(2, 2, 1), &m.C(3, 2, 1)}, {}, {top(2, 3)}},
+      {{}, {}, {&m.C(1, 1)}},
+      {{}, {}, {&m.C(1, 2)}},
+      {{}, {}, m.Run(0, 0, 4, 0)}};
+  m.Arrange(cols, 85);
+  Card& held = m.C(4, 0);
+  const eng::Vec3 over = m.Gh(1).Pos(top(1, 2));
+
+  m.DropAt(held, over + eng::Vec3{tc.off, 0, 0}, {0, 50});
+  ASSERT_TRUE(m.Settle());
+
+  GameHeap& expected = m.Gh(tc.expected < 0 ? 5 : tc.expected);
+  EXPECT_EQ(held.gh(), &expected);
+  for (Card* c : m.Run(0, 0, 3, 0)) EXPECT_EQ(c->gh(), &expected);
+  EXPECT_EQ(m.game().Moves(), tc.expected < 0 ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldOver,
+    ::testing::Values(
+        HeldOverCase{"Exactly", 0, 0b111, 1},
+        HeldOverCase{"FiveRight", 5, 0b111, 1},
+        HeldOverCase{"FifteenRight", 15, 0b111, 1},
+        HeldOverCase{"TwentyFiveRight", 25, 0b111, 1},
+        HeldOverCase{"FifteenLeft", -15, 0b111, 1},
+        HeldOverCase{"TwentyFiveLeft", -25, 0b111, 1},
+        HeldOverCase{"OnlyTheTargetTakesIt", 25, 0b010, 1},
+        // The target refuses: a neighbour the held card also lies over takes it...
+        HeldOverCase{"RefusedFifteenRightGoesRight", 15, 0b101, 2},
+        HeldOverCase{"RefusedTwentyFiveLeftGoesLeft", -25, 0b101, 0},
+        // ...but never one it does not reach, and never the other side's.
+        HeldOverCase{"RefusedFiveRightGoesHome", 5, 0b101, -1},
+        HeldOverCase{"RefusedFiveLeftGoesHome", -5, 0b101, -1},
+        HeldOverCase{"RefusedFifteenRightNotLeft", 15, 0b001, -1},
+        HeldOverCase{"NobodyTakesIt", 15, 0b000, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the tap-to-move preferences ---
@@ -221,6 +282,42 @@ TEST_F(Completion, OneUndoGivesBackTheRunAndTheMoveThatCompletedIt) {
       const Card* c = m.Gh(i).Item(k);
       EXPECT_NEAR(m.At(*c).y, m.Gh(i).Pos(c).y, 1e-3);
     }
+}
+
+// Frames of uneven length, as a real window gives them (up to the clock's cap of 0.1 s): the run's
+// flight and its settling into the slot must agree whatever the frames.
+TEST_F(Completion, UnevenFramesEndWithTheKingOnTopAtTheSlot) {
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE("frame seed " + std::to_string(seed));
+    MoveScene m;
+    Lay(m, {0, false, false, 0});
+    eng::App& app = m.scene.h.app();
+    std::mt19937 frames(seed);
+    std::uniform_real_distribution<float> length(0.004f, 0.1f);
+    m.Tap(m.C(0, 0));
+    for (int i = 0; i < 200 && !(i > 2 && m.controller().IsState(GameState::Player)); ++i) {
+      app.clock() = eng::Clock::Fixed(length(frames));
+      app.Frame();
+    }
+    app.clock() = eng::Clock::Fixed(testing_support::Harness::kStep);
+    m.Frames(30);
+
+    const CompleteHeap& slot = m.game().CHS()[0];
+    ASSERT_EQ(slot.List().size(), 6u);
+    const eng::Node* slotNode = slot.node();
+    ASSERT_NE(slotNode, nullptr);
+    const eng::Node* topmost = nullptr;
+    for (const auto& child : slotNode->children())
+      for (const Card* c : slot.List())
+        if (c->node() == child.get()) topmost = child.get();
+    ASSERT_NE(topmost, nullptr);
+    EXPECT_EQ(topmost, m.C(5, 0).node()) << "the king is drawn on top";
+    for (const Card* c : slot.List()) {
+      EXPECT_EQ(c->node()->parent(), slotNode);
+      EXPECT_NEAR(c->node()->WorldPosition().x, slotNode->WorldPosition().x, 1e-3);
+      EXPECT_NEAR(c->node()->WorldPosition().y, slotNode->WorldPosition().y, 1e-3);
+    }
+  }
 }
 
 TEST_F(Completion, FillingTheEighthSlotWinsWithTheTimeBonus) {

@@ -52,26 +52,31 @@ class Panels : public ::testing::Test {
   GameSceneFixture s;
 };
 
-// The first launch opens the tutorial over the dealt table; its five pages turn with the
-// arrows, the ends switch their arrow off, and every opening starts again at page 0.
+// The first launch opens the tutorial over the dealt table; its six pages (five of rules, then
+// the desktop keys) turn with the arrows, the ends switch their arrow off, and every opening
+// starts again at page 0.
 TEST_F(Panels, TheTutorialOpensAtTheFirstLaunchAndTurnsItsPages) {
   s.Start();
   EXPECT_EQ(Stack(s.State()), std::vector<int>{Id(T::noviceguide)});
   auto* guide = dynamic_cast<UINoviceGuide*>(s.UI().PanelIfCreated(T::noviceguide));
   ASSERT_NE(guide, nullptr);
-  ASSERT_EQ(guide->Length(), 5);
+  ASSERT_EQ(guide->Length(), 6);
   EXPECT_FALSE(s.Press("leftButton")) << "the first page has nowhere to go back to";
-  for (int page = 1; page < 5; ++page) {
+  for (int page = 1; page < 6; ++page) {
     ASSERT_TRUE(s.Press("rightButton"));
     EXPECT_EQ(s.State()["tutorialPage"], page);
   }
   EXPECT_TRUE(guide->IsLastIndex());
   EXPECT_FALSE(s.Press("rightButton"));
-  ASSERT_TRUE(s.Press("leftButton"));
-  EXPECT_EQ(s.State()["tutorialPage"], 3);
-  // Each page shows its own picture and its own text.
+  // Each page shows its own picture and its own text: the last one the keys.
   const auto* image = s.UI().PanelIfCreated(T::noviceguide)->node().Find("ContentImage")->GetComponent<eng::Image>();
   const auto* text = s.UI().PanelIfCreated(T::noviceguide)->node().Find("ContentText")->GetComponent<eng::Text>();
+  ASSERT_NE(image->sprite(), nullptr);
+  EXPECT_EQ(image->sprite()->name, "guide5");
+  EXPECT_NE(text->text().find("Ctrl+Y"), std::string::npos) << text->text();
+  ASSERT_TRUE(s.Press("leftButton"));
+  ASSERT_TRUE(s.Press("leftButton"));
+  EXPECT_EQ(s.State()["tutorialPage"], 3);
   ASSERT_NE(image->sprite(), nullptr);
   EXPECT_EQ(image->sprite()->name, "guide3");
   EXPECT_NE(text->text().find("King"), std::string::npos) << text->text();
@@ -241,7 +246,7 @@ TEST_F(Panels, TheBackKeyWalksItsSteps) {
   s.host->Key("back");
   s.h.Frames(1);
   EXPECT_EQ(Stack(s.State()), std::vector<int>{Id(T::noviceguide)}) << "the first tutorial holds the back key";
-  for (int i = 0; i < 4; ++i) s.Press("rightButton");
+  for (int i = 0; i < 5; ++i) s.Press("rightButton");
   s.host->Key("back");
   s.h.Frames(30);
   EXPECT_TRUE(Stack(s.State()).empty()) << "on its last page the back key closes it";

@@ -9,6 +9,7 @@ from common import (INK, LANDSCAPE, MUTED, PORTRAIT, WHITE, body, button, close_
                     switch, tab, text, title, write_archive)
 import magic
 import theme
+import win
 
 BUNDLE = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Bundle")
 
@@ -140,7 +141,8 @@ def confirm():
 # --- tutorial ---
 
 def novice_guide():
-    pages = [{"text": "新手引导%d" % (i + 1), "sprite": "page%d" % i} for i in range(5)]
+    # Five pages of rules, then the desktop keys.
+    pages = [{"text": "新手引导%d" % (i + 1), "sprite": "page%d" % i} for i in range(6)]
     image_node = image("ContentImage", "guide0", wh=(800, 560), aspect=True)
     image_node.update(anchorMin=TOP, anchorMax=TOP, pos=[0, -300],
                       layouts=[{"ids": PORTRAIT, "size": [800, 560], "pos": [0, -300]},
@@ -155,7 +157,7 @@ def novice_guide():
                 children=[image_node, text_node])
     nav = node("Nav", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pos=[0, 100], size=[800, 130], children=[
         node("leftButton", pos=[-330, 0], size=[120, 120], image={"sprite": "UI/arrow_left", "raycast": True}, button={}),
-        node("DotsBack", size=[260, 52], image={"sprite": "UI/counter_strip", "color": "#8796adff", "raycast": False}),
+        node("DotsBack", size=[300, 52], image={"sprite": "UI/counter_strip", "color": "#8796adff", "raycast": False}),
         node("Dots", size=[420, 40], children=[image("point", "UI/page_dot", wh=(28, 28))]),
         node("rightButton", pos=[330, 0], size=[120, 120], image={"sprite": "UI/arrow_right", "raycast": True}, button={}),
     ])
@@ -164,7 +166,7 @@ def novice_guide():
         scroll(160, 200, [page], "Viewport/Content"), nav,
     ])])
     root["data"]["pages"] = pages
-    root["sprites"] = {"page%d" % i: "guide%d" % i for i in range(5)}
+    root["sprites"] = {"page%d" % i: "guide%d" % i for i in range(6)}
     return root
 
 
@@ -236,6 +238,7 @@ def main():
     services.write(BUNDLE)
     magic.write(BUNDLE)
     theme.main(BUNDLE)
+    win.write(BUNDLE)
 
 
 
@@ -271,6 +274,12 @@ def bottom_bar():
         stretch("UIBottomPanel", [0, 0], [1, 1], pivot=[0.5, 0],
                 image={"sprite": "UI/bar_bottom", "raycast": True}, group={},
                 children=[stretch("Buttons", [0, 0], [1, 1], children=buttons)]),
+        # A button's key, shown above it while the mouse rests on it.
+        node("Tooltip", size=[300, 56], active=False,
+             image={"sprite": "UI/counter_strip", "color": "#18202cf0", "raycast": False},
+             children=[stretch("Text", [0.06, 0.1], [0.94, 0.9],
+                               text={"text": "", "size": 30, "fitMin": 10, "color": "#ffffffff",
+                                     "align": "center", "wrap": False})]),
     ])
 
 
@@ -281,7 +290,15 @@ def top_bar():
                         bar_label("Score", None, [0, 0.25], [1 / 3, 0.75]),
                         bar_label("Time", None, [1 / 3, 0.25], [2 / 3, 0.75]),
                         bar_label("Moves", None, [2 / 3, 0.25], [1, 0.75]),
+                        # Shown in place of the labels when the bar is too narrow for them.
+                        bar_icon("ScoreIcon", "UI/icon_score"),
+                        bar_icon("TimeIcon", "UI/icon_time"),
+                        bar_icon("MovesIcon", "UI/icon_moves"),
                     ])])
+
+
+def bar_icon(name, sprite):
+    return node(name, size=[48, 48], active=False, image={"sprite": sprite, "raycast": False, "preserveAspect": True})
 
 
 if __name__ == "__main__":
