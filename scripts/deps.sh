@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev  # the fuzz harnesses; the runtime package (libFuzzer, sanitizers) is only recommended
   fonts-dejavu-core fonts-noto-cjk fonts-thai-tlwg fonts-lohit-deva  # Latin, Greek, Cyrillic, Arabic, Hebrew; CJK; Thai; Devanagari
   xvfb xauth
+  libcurl4-openssl-dev  # the region lookup's HTTP GET
   libx11-dev  # whether a window manager runs, for full screen without one
   libjpeg-dev  # photos decoded at the size they are shown at
   libglib2.0-dev  # GDBus: the desktop portal's file chooser

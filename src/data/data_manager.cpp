@@ -434,6 +434,9 @@ void DataManager::UpdateVideoNeedWinCount(bool click) {
 
 // --- flags ---
 
+std::string DataManager::LocalADCached() const { return store_.GetString(K::LOCALADCACHED, ""); }
+void DataManager::SetLocalADCached(std::string_view counts) { store_.SetString(K::LOCALADCACHED, counts); }
+
 bool DataManager::CanShowFB() const { return GetBool(K::CAN_SHOW_FEEDBACK, true); }
 void DataManager::SetCanShowFB(bool can) { SetBool(K::CAN_SHOW_FEEDBACK, can); }
 bool DataManager::IsFLClick() const { return GetBool(K::QX_FL_CLICK, false); }

@@ -253,6 +253,9 @@ class DataManager final : public TableData, public GameStatistics, public CardSt
   void SetIsFLClick(bool clicked);
   // Alternating: every read flips the stored switch; the reads answer false, true, false, ...
   bool ShowLocalITtAD();
+  // The local promotion entries' remaining counts, one decimal number a line ("LOCALADCACHED").
+  std::string LocalADCached() const;
+  void SetLocalADCached(std::string_view counts);
   // Read-once: true only while the stored flag is 1; every read stores 0.
   bool IsFirstOpenWinPanel();
   bool IsFirstShowDesktopMagic();

@@ -456,6 +456,8 @@ void GameController::Quit() {
 }
 
 void GameController::EscapeClick() {
+  // A full-screen ad of the client's own (the desktop's house video) answers the key itself.
+  if (ads_->TakesBackKey()) return;
   if (ads_->IsItLocalADShow()) {
     ads_->CloseItLocalAD();
     return;

@@ -25,6 +25,8 @@
 #include "layout/fit_inside.h"
 #include "layout/layout_profiles.h"
 #include "layout/table_geometry.h"
+#include "platform/game_ad_manager.h"
+#include "platform/game_services.h"
 #include "platform/system_locale.h"
 #include "play/game_hints.h"
 #include "play/play_services.h"
@@ -60,6 +62,21 @@ eng::Node* FullScreenChild(eng::Node& parent, const char* name) {
   n->set_size_delta({0, 0});
   return n;
 }
+
+// The win panel's two interstitial chances on the ad policy.
+class PolicyWinPanelAds final : public WinPanelAds {
+ public:
+  explicit PolicyWinPanelAds(GameServices& services) : services_(services) {}
+  void ShowItWinClose() override {
+    if (GameAdManager* ads = services_.ads()) ads->ShowItWinClose();
+  }
+  void ShowItADNotCN() override {
+    if (GameAdManager* ads = services_.ads()) ads->ShowItADNotCN();
+  }
+
+ private:
+  GameServices& services_;
+};
 
 }  // namespace
 
@@ -168,6 +185,7 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   adapters_ = std::make_unique<Adapters>(assets_, audio);
   adapters_->layout = layout_.Get();
   resources_->LoadCardBacks();
+  BuildServices(root);
   BuildTable(root);
   BuildBars(root, resources_->OpenInterfaceAtlas());
   BuildGame();
@@ -176,6 +194,30 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   BuildMagic();
   adapters_->magic = magic_.get();
   BuildController(root);
+  services_->RaiseAdsLayer();
+}
+
+void GameScene::BuildServices(eng::Node& root) {
+  GameServicesSetup setup;
+  setup.root = &root;
+  setup.assets = &assets_;
+  setup.data = &data_;
+  setup.locale = locale_.get();
+  setup.layout = layout_.Get();
+  setup.tweens = &app_.tweens();
+  setup.screenSize = [&app = app_] { return app.ScreenSize(); };
+  setup.openUrl = [this](const std::string& url) { return urls_ && urls_->OpenURL(url); };
+  setup.links = ReadAppLinks(assets_);
+  if (!options_.filesDir.empty()) setup.dataDir = options_.filesDir.parent_path();
+  setup.undoCount = [this] { return game_ ? game_->undoCount() : 0; };
+  setup.hintCount = [this] { return game_ ? game_->hintCount() : 0; };
+  setup.headless = app_.config().headless;
+  if (app_.clock().fixed()) setup.frameClock = &app_.clock();
+  services_ = std::make_unique<GameServices>(std::move(setup));
+}
+
+RewardVideo& GameScene::rewardVideo() const {
+  return options_.rewardVideo ? *options_.rewardVideo : services_->rewardVideo();
 }
 
 GameScene::~GameScene() {
@@ -260,6 +302,7 @@ void GameScene::BuildGame() {
   services.uiSprites = adapters_.get();
   services.topBar = topBar_.Get();
   services.bottomBar = bottomBar_.Get();
+  services.analytics = &services_->analytics();
   game_ = std::make_unique<Game>(*tableNode_, app_.tweens(), services);
   adapters_->game = game_.get();
 }
@@ -282,6 +325,9 @@ void GameScene::BuildBars(eng::Node& root, eng::Archive* panelres) {
     if (auto* gc = GameController::Instance()) gc->TableUndo();
   };
   hooks.leftHandMode = [this] { return data_.SettingLeftHandMode(); };
+  hooks.showBanner = [this](bool show) {
+    if (GameAdManager* ads = services_->ads()) ads->ShowBanner(show);
+  };
   hooks.stopHint = [this] {
     if (hints_) hints_->StopHint();
   };
@@ -312,6 +358,7 @@ void GameScene::BuildPanels() {
     adapters->Adopt(root);
   };
   services.bindTemplate = bind;
+  services.ads = services_->ads();
   ui_ = std::make_unique<UIManager>(*uiRoot_, app_.tweens(), app_.tasks(), services);
 
   if (app_.config().headless) {
@@ -329,6 +376,10 @@ void GameScene::BuildPanels() {
   panels.bindTemplate = bind;
   panels_ = std::make_unique<GamePanels>(*ui_, std::move(panels));
   adapters_->panels = panels_.get();
+  services_->RegisterPanels(*ui_, [] {
+    const GameController* gc = GameController::Instance();
+    return gc && gc->OverSpaceOfTime_1h_FB();
+  });
   adapters_->ui = ui_.get();
   RegisterCoinPanels(*ui_, MakeCoinPanelsServices());
 
@@ -379,11 +430,10 @@ PanelHooks GameScene::MakePanelHooks() {
 }
 
 CoinPanelsServices GameScene::MakeCoinPanelsServices() {
-  rewardVideo_ = std::make_unique<NullRewardVideo>();
-  winAds_ = std::make_unique<NullWinPanelAds>();
+  winAds_ = std::make_unique<PolicyWinPanelAds>(*services_);
   CoinPanelsServices coins;
   coins.data = &data_;
-  coins.video = options_.rewardVideo ? options_.rewardVideo : rewardVideo_.get();
+  coins.video = &rewardVideo();
   coins.ads = winAds_.get();
   coins.input = &app_.input();
   coins.figures = [this] { return WinFigures{game_->TimesSet(), game_->Moves(), game_->Scores()}; };
@@ -423,7 +473,7 @@ PlayServices GameScene::MakePlayServices() {
   play.hints = hints_.get();
   play.sounds = adapters_.get();
   play.bottomBar = bottomBar_.Get();
-  play.win = win_.get();
+  play.win = &services_->ReportingWins(*win_);
   play.layout = layout_.Get();
   play.input = &app_.input();
   // A service left out would be replaced by a silent default deep in the flow: say so now.
@@ -432,7 +482,8 @@ PlayServices GameScene::MakePlayServices() {
   return play;
 }
 
-// The desktop's own sides of the phone's services: no ads, no notifications, the window as the
+// The desktop's own sides of the phone's services where the scene's services left one unset
+// (the ads when their node could not be built): no ads, no notifications, the window as the
 // player sizes it.
 void GameScene::WireDesktopServices(GameControllerServices& services) {
   if (!services.ads) {
@@ -462,6 +513,9 @@ void GameScene::BuildController(eng::Node& root) {
   services.audio = adapters_.get();
   services.panels = adapters_.get();
   services.filesDir = options_.filesDir;
+  services.ads = services_->ads();
+  services.notification = &services_->notification();
+  services.now = services_->Now();
   services.showBackground = [this](int index) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };

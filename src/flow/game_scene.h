@@ -10,6 +10,8 @@
 //   Table          the piles and the front layer of the cards (Game)
 //   UI             the bars, then the panel manager's layers
 //   Controller     the game controller
+//   Ads            the ad policy and its views (house video, cross-promotion, loading cover),
+//                  drawn above everything; the region lookup's node beneath it
 //   DelayManager   the delayed-call service, on a node of its own made the first time it is asked
 //                  for (at the latest when the controller is built)
 #include <filesystem>
@@ -34,6 +36,8 @@ class CardInput;
 class CheckedCardStyles;
 class DataManager;
 class GamePanels;
+class GameServices;
+class RewardVideo;
 class GameHints;
 class MagicPanels;
 class WinPresentation;
@@ -69,7 +73,7 @@ struct GameSceneOptions {
   // The private files folder (the player's own pictures).
   std::filesystem::path filesDir;
   // The rewarded videos the theme panel offers when coins are short (must outlive the scene);
-  // none: there are no videos.
+  // none: the scene's own (the ad policy's house videos).
   RewardVideo* rewardVideo = nullptr;
 };
 
@@ -92,6 +96,11 @@ class GameScene {
   AdaptiveController& layout() const;
   // The solver's background check of the table; none when it could not be built.
   SolverWatch* solverWatch() const;
+  // The ads, analytics, rating prompt, region lookup and notification of this scene.
+  GameServices& services() const { return *services_; }
+  // The rewarded videos, for the panels that offer them: the options' when given, else the ad
+  // policy's.
+  RewardVideo& rewardVideo() const;
   GameHints* hints() const { return hints_.get(); }
   MagicPanels* magic() const { return magic_.get(); }
   // The bars, or null while not built.
@@ -101,6 +110,7 @@ class GameScene {
  private:
   class Adapters;
   void BuildLayout(eng::Node& root);
+  void BuildServices(eng::Node& root);
   // Card pictures are kept only at the detail the current card size needs, and taken again
   // when a layout change makes the cards larger.
   void KeepCardPicturesAtCardSize();
@@ -136,6 +146,7 @@ class GameScene {
   // The stored card choices as the cards draw them (over data_ and resources_).
   std::unique_ptr<CheckedCardStyles> cardStyles_;
   std::unique_ptr<Adapters> adapters_;
+  std::unique_ptr<GameServices> services_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<UIManager> ui_;
   std::unique_ptr<UrlOpener> urls_;
@@ -145,8 +156,7 @@ class GameScene {
   std::unique_ptr<MagicPanels> magic_;
   // The win flow's presentation.
   std::unique_ptr<WinPresentation> win_;
-  // No ad layer here yet: no videos, no interstitials.
-  std::unique_ptr<RewardVideo> rewardVideo_;
+  // The win panel's two interstitial chances, on the ad policy.
   std::unique_ptr<WinPanelAds> winAds_;
   std::unique_ptr<Gallery> gallery_;
   std::unique_ptr<GameAdPolicy> desktopAds_;

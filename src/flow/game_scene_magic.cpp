@@ -8,6 +8,8 @@
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "flow/game_scene.h"
+#include "platform/game_ad_manager.h"
+#include "platform/game_services.h"
 #include "layout/adaptive_controller.h"
 #include "layout/adaptive_element.h"
 #include "layout/fit_inside.h"
@@ -50,6 +52,9 @@ void GameScene::BuildHints() {
     if (UIMagicButton* button = magic_ ? magic_->button() : nullptr) button->Show(true);
   };
   services.text = [this](std::string_view key) { return language_->GetString(key); };
+  services.hintAd = [this] {
+    if (GameAdManager* ads = services_ ? services_->ads() : nullptr) ads->ShowItADLocalOnHint();
+  };
   hints_ = std::make_unique<GameHints>(*game_, app_.tweens(), std::move(services));
   game_->SetHints(hints_.get());
 }

@@ -21,7 +21,6 @@
 #include "ui/ui_theme_panel.h"
 
 void GameScene::BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate) {
-  if (!options_.rewardVideo) rewardVideo_ = std::make_unique<NullRewardVideo>();
   if (app_.config().headless)
     gallery_ = std::make_unique<NoGallery>();
   else
@@ -30,7 +29,7 @@ void GameScene::BuildThemePanel(std::function<void(eng::Node& root)> bindTemplat
   s.data = &data_;
   s.layout = layout_.Get();
   s.resources = resources_.get();
-  s.video = options_.rewardVideo ? options_.rewardVideo : rewardVideo_.get();
+  s.video = &rewardVideo();
   s.gallery = gallery_.get();
   s.pfb = [&assets = assets_](std::string_view name) -> std::shared_ptr<const eng::Template> {
     eng::Archive* archive = assets.Open(UIPanelTypeName(UIPanelType::theme));

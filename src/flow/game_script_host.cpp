@@ -13,12 +13,15 @@
 #include "data/data_manager.h"
 #include "engine/app.h"
 #include "engine/canvas_group.h"
+#include "engine/scene.h"
 #include "engine/pointer.h"
 #include "engine/scroll_view.h"
 #include "engine/selectable.h"
 #include "engine/text.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
+#include "platform/game_services.h"
+#include "platform/reward_video.h"
 #include "flow/game_scene.h"
 #include "play/solver_script.h"
 #include "layout/adaptive_controller.h"
@@ -241,6 +244,18 @@ bool GameScriptHost::ReadyToDeal() const {
   return current && current->ID() != Id(GameState::Init);
 }
 
+bool GameScriptHost::ShowRewardVideo() {
+  RewardVideo& videos = scene_.rewardVideo();
+  if (!videos.IsRewardLoaded()) return false;
+  videos.ShowRewardVideo([counts = videos_] { ++counts->rewards; }, [counts = videos_] { ++counts->dismissals; });
+  return true;
+}
+
+bool GameScriptHost::AdvanceClock(double seconds) {
+  scene_.services().AdvanceClock(seconds);
+  return true;
+}
+
 bool GameScriptHost::Screenshot(const std::string& path) { return app_.Screenshot(path); }
 
 std::vector<std::string> GameScriptHost::TakeLog() {
@@ -254,6 +269,8 @@ std::optional<std::pair<float, float>> GameScriptHost::ButtonCenter(const std::s
   // The top panel, then the backdrop beneath it; with no panel open, the bars and the rest of
   // the interface.
   std::vector<eng::Node*> places;
+  // A house video or promotion covers everything else.
+  if (eng::Node* ads = app_.scene().root().Find("Ads")) places.push_back(ads);
   if (UIPanelBase* top = ui.TopPanel()) {
     places.push_back(&top->node());
     if (UIPanelBase* mask = ui.PanelIfCreated(UIPanelType::mask)) places.push_back(&mask->node());
@@ -389,6 +406,8 @@ nlohmann::json GameScriptHost::State() const {
           {"settings", settings},
           {"message", message},
           {"tutorialPage", tutorialPage},
+          {"ads", scene_.services().AdsState()},
+          {"scriptVideo", {{"rewards", videos_->rewards}, {"dismissals", videos_->dismissals}}},
           {"theme", ThemeState(data)},
           {"columns", columns},
           {"stock", stock},

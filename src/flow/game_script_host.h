@@ -38,6 +38,8 @@ class GameScriptHost final : public ScriptHost {
   bool Screenshot(const std::string& path) override;
   std::vector<std::string> TakeLog() override;
   nlohmann::json State() const override;
+  bool AdvanceClock(double seconds) override;
+  bool ShowRewardVideo() override;
   // Queues the drop event a window would send, taken at the next frame.
   bool Drop(const std::string& path) override;
   bool DropBusy() const override;
@@ -51,4 +53,10 @@ class GameScriptHost final : public ScriptHost {
   GameScene& scene_;
   int drops_ = 0;
   std::unique_ptr<eng::LogCapture> log_ = std::make_unique<eng::LogCapture>();
+  // What the scripted video requests were granted: shared with their callbacks.
+  struct VideoCounts {
+    int rewards = 0;
+    int dismissals = 0;
+  };
+  std::shared_ptr<VideoCounts> videos_ = std::make_shared<VideoCounts>();
 };

@@ -15,6 +15,6 @@ eng::TweenPtr GameWinPresentation::PlayAnition(std::function<void()> onComplete)
   return director_->PlayAnition(std::move(onComplete));
 }
 
-void GameWinPresentation::OnWinEvent() {
-  eng::LogOnce(eng::LogLevel::Debug, "flow.no-win-analytics", "analytics: no analytics client here; the win is not reported");
-}
+// The scene's services wrap this presentation and send the win to the analytics first
+// (GameServices::ReportingWins); nothing is left to do here.
+void GameWinPresentation::OnWinEvent() {}

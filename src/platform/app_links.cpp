@@ -22,6 +22,28 @@ std::string OpenableOrEmpty(const nlohmann::json& value, std::string_view what, 
   return {};
 }
 
+void ReadServiceLinks(const nlohmann::json& json, std::string_view file, AppLinks& links) {
+  if (json.contains("storePage")) links.storePage = OpenableOrEmpty(json["storePage"], "storePage", file);
+  if (json.contains("supportEmail")) {
+    const auto& mail = json["supportEmail"];
+    const std::string address = mail.is_string() ? mail.get<std::string>() : std::string();
+    // Taken only as a plain address: it becomes the head of a mailto link.
+    if (!address.empty() && IsOpenableUrl("mailto:" + address) &&
+        address.find_first_of("?&# ") == std::string::npos && address.find('@') != std::string::npos)
+      links.supportEmail = address;
+    else
+      eng::LogError(std::string(file) + ": supportEmail is not a plain e-mail address");
+  }
+  if (json.contains("regionLookup")) {
+    const auto& lookup = json["regionLookup"];
+    const std::string url = lookup.is_string() ? lookup.get<std::string>() : std::string("?");
+    if (url.empty() || (IsOpenableUrl(url) && !StartsWith(url, "mailto:")))
+      links.regionLookup = url;
+    else
+      eng::LogError(std::string(file) + ": regionLookup is no http or https address; the lookup is off");
+  }
+}
+
 }  // namespace
 
 bool IsOpenableUrl(std::string_view url) {
@@ -40,6 +62,7 @@ AppLinks ParseAppLinks(std::string_view text, std::string_view file) {
     return links;
   }
   if (json.contains("privacyPolicy")) links.privacyPolicy = OpenableOrEmpty(json["privacyPolicy"], "privacyPolicy", file);
+  ReadServiceLinks(json, file, links);
   if (!json.contains("promotedApps")) return links;
   if (!json["promotedApps"].is_array()) {
     eng::LogError(std::string(file) + ": promotedApps is not a list");

@@ -1,8 +1,11 @@
 #pragma once
 // The addresses the game opens outside itself: the privacy policy and the two promoted apps
 // (package id and store page). They are settings in the asset folder's "Config/links.json":
-//   { "privacyPolicy": "https://…", "promotedApps": [ { "package": "…", "store": "https://…" }, … ] }
-// Only http, https and mailto addresses are taken; anything else is logged and dropped.
+//   { "privacyPolicy": "https://…", "promotedApps": [ { "package": "…", "store": "https://…" }, … ],
+//     "storePage": "https://…", "supportEmail": "help@…", "regionLookup": "https://…" }
+// Only http, https and mailto addresses are taken (the region lookup: http and https); anything
+// else is logged and dropped. The game's own store page and the support address are where the
+// rating prompt sends the player; the region lookup's address empty turns the lookup off.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +23,9 @@ struct PromotedApp {
 struct AppLinks {
   std::string privacyPolicy;
   std::vector<PromotedApp> promotedApps;
+  std::string storePage;
+  std::string supportEmail;
+  std::string regionLookup;
 };
 
 // Whether an address may be handed to the system's opener: http, https or mailto, no control

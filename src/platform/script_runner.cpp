@@ -170,6 +170,17 @@ int ScriptRunner::Execute(const ScriptCommand& c) {
     return 1;
   }
   if (c.name == "deal" || c.name == "dealnumber") return RunDeal(c);
+  if (c.name == "video") {
+    if (!a.empty()) return Error("video takes no argument"), 0;
+    if (!host_.ShowRewardVideo()) return Error("video: no rewarded video is loaded"), 0;
+    return 1;
+  }
+  if (c.name == "clock") {
+    float s = 0;
+    if (a.size() != 1 || !Float(a[0], s) || s < 0) return Error("clock wants seconds"), 0;
+    if (!host_.AdvanceClock(s)) return Error("clock: no clock to move here"), 0;
+    return 0;
+  }
   if (c.name == "celebrate") {
     int index = -1;
     if (a.size() != 1 || !Number(a[0], index)) return Error("celebrate wants an index"), 0;

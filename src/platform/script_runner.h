@@ -9,9 +9,11 @@
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
 // or of the bars with no panel open, can be reached), key [ctrl+|shift+|alt+]n|r|z|y|enter|space|d|h|w|f11|left|right|up|
 // down|tab, key back, resize W H, pause, resume, quit, deal DIFFICULTY ID…, dealnumber DIFFICULTY
-// NUMBER, solve, celebrate INDEX, screenshot FILE, log, state, drop PATH (the rest of the line,
-// spaces and all, is the path of a file dropped on the window; the commands after it wait until
-// the file is taken or refused).
+// NUMBER, solve, celebrate INDEX, clock SECONDS (moves the clock the ad cool-downs and the rating
+// prompt read forward), video (asks for a rewarded video as the reward panels do; state's
+// "scriptVideo" counts what it granted), screenshot FILE, log, state, drop PATH (the rest of the
+// line, spaces and all, is the path of a file dropped on the window; the commands after it wait
+// until the file is taken or refused).
 // A deal sent while the game is not ready for one (still starting up) waits, frame after frame,
 // until it is, and the commands after it wait too; after a minute of frames it is answered
 // with an error instead.
@@ -64,6 +66,10 @@ class ScriptHost {
   // Log lines since the last call.
   virtual std::vector<std::string> TakeLog() = 0;
   virtual nlohmann::json State() const = 0;
+  // Moves the services' wall clock forward; false when the host has none.
+  virtual bool AdvanceClock(double /*seconds*/) { return false; }
+  // Asks for a rewarded video; false when none is loaded.
+  virtual bool ShowRewardVideo() { return false; }
   // A file dropped on the window, as the window would deliver it; false when it cannot be.
   virtual bool Drop(const std::string& /*path*/) { return false; }
   // Work started by a drop is still under way; the script waits for it.

@@ -308,11 +308,11 @@ TEST_F(ResoucesManagerTest, UserBackAddedBeforeTheBuiltInBacksStaysLast) {
 
 TEST_F(ResoucesManagerTest, MissingPanelTemplateIsLoggedAndAnswersNone) {
   eng::LogCapture log;
-  // Panels whose templates the built folder does not ship.
-  EXPECT_EQ(res.PanelPfb(UIPanelType::feedback), nullptr);
-  EXPECT_EQ(res.PanelPfb(UIPanelType::feedback1), nullptr);
-  EXPECT_TRUE(log.Contains("no template 'feedback'"));
-  EXPECT_TRUE(log.Contains("no template 'feedback1'"));
+  // The one panel id no panel reports or opens, so the built folder never ships its template;
+  // asked twice, it is refused twice.
+  EXPECT_EQ(res.PanelPfb(UIPanelType::rule), nullptr);
+  EXPECT_EQ(res.PanelPfb(UIPanelType::rule), nullptr);
+  EXPECT_EQ(log.Count("no template 'rule'"), 2u);
   EXPECT_EQ(res.panelCount(), 0);
 }
 

@@ -5,6 +5,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 import solver  # noqa: E402
+import services
 from common import (INK, LANDSCAPE, MUTED, PORTRAIT, WHITE, body, button, close_button, image, node, panel_root,
                     switch, tab, text, title, write_archive)
 import magic
@@ -237,6 +238,7 @@ def main():
     write_archive(BUNDLE, "message", [("Message", message())])
     write_archive(BUNDLE, "floatwindow", [("FloatingWindow", floating_window())])
     write_archive(BUNDLE, "panelres", [("UITopPanel", top_bar()), ("UIBottomPanel", bottom_bar())])
+    services.write(BUNDLE)
     magic.write(BUNDLE)
     theme.main(BUNDLE)
     win.write(BUNDLE)

@@ -1,0 +1,92 @@
+// Frames of the real game scene at rest, with and without region lookups waiting on a server
+// that accepts the connection and never answers (the lookup's 5 s time-out keeps one in flight
+// all the time). Compare the two rows' mean, tail and slowest frame within one run.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/scene.h"
+#include "game_bench.h"
+#include "platform/http_get.h"
+#include "platform/system_locale.h"
+#include "platform/user_info.h"
+
+namespace {
+
+// A listener that never accepts: the kernel completes the handshake, nobody ever answers.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd_, 64);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    url_ = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/json";
+  }
+  ~SilentServer() { ::close(fd_); }
+  const std::string& url() const { return url_; }
+
+ private:
+  int fd_ = -1;
+  std::string url_;
+};
+
+void Frames(benchmark::State& state, bool lookups) {
+  GameBench b;
+  for (int i = 0; i < 30; ++i) b.app->Frame();
+  SilentServer server;
+  FixedLocale locale(LocaleCodes{"en", "FR"});
+  CurlHttpGetter http;
+  UserInfoServices services;
+  services.parent = &b.app->scene().root();
+  services.locale = &locale;
+  services.http = &http;
+  services.ip_Http = server.url();
+  if (lookups) {
+    UserInfo::Configure(&services);
+    UserInfo::IsDevelopedRegions();
+  }
+  std::vector<double> frames;
+  frames.reserve(1 << 20);
+  long started = lookups ? 1 : 0;
+  for (auto _ : state) {
+    if (lookups && http.pending() == 0) {
+      state.PauseTiming();
+      UserInfo::Instance()->UpdateInfo();
+      ++started;
+      state.ResumeTiming();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    b.app->Frame();
+    frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  // The tail as well as the slowest: on a shared machine the single slowest frame is noise.
+  std::sort(frames.begin(), frames.end());
+  const auto at = [&](double q) { return frames.empty() ? 0.0 : frames[static_cast<size_t>(q * (frames.size() - 1))]; };
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["p999_ms"] = at(0.999);
+  state.counters["slowest_ms"] = at(1.0);
+  state.counters["lookups"] = static_cast<double>(started);
+  state.counters["in_flight"] = http.pending();
+  UserInfo::Configure(nullptr);
+}
+
+void BM_RestingFrame(benchmark::State& state) { Frames(state, false); }
+void BM_RestingFrameWhileALookupHangs(benchmark::State& state) { Frames(state, true); }
+BENCHMARK(BM_RestingFrame)->Unit(benchmark::kMicrosecond)->MinTime(6.0);
+BENCHMARK(BM_RestingFrameWhileALookupHangs)->Unit(benchmark::kMicrosecond)->MinTime(6.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

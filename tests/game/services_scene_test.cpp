@@ -1,0 +1,111 @@
+// The services in the real game scene: the win's interstitial chance standing in for the next
+// deal's, the 30-second rule on the services' clock, the back key on the cross-promotion, the
+// abandoned game's analytics in the data folder, and the rewarded videos the scene publishes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/pref_store.h"
+#include "flow/game_controller.h"
+#include "game_scene_fixture.h"
+#include "platform/game_ad_manager.h"
+#include "platform/game_services.h"
+#include "platform/reward_video.h"
+#include "ui/ui_manager.h"
+
+namespace {
+
+bool PromotionShown(const GameSceneFixture& f) { return f.State()["ads"]["interstitial"].get<bool>(); }
+
+TEST(ServicesScene, TheWinsChanceStandsInForTheNextDealAndTheClockHoldsTheCoolDown) {
+  GameSceneFixture f;
+  f.StartPlaying();
+  f.Data().SetRealPlayCount(3);
+  f.UI().WinUI();
+  f.h.Frames(2);
+  ASSERT_TRUE(PromotionShown(f)) << "no interstitial on the desktop: the cross-promotion stands in";
+  EXPECT_TRUE(f.State()["panelStack"].empty()) << "the win panel waits for it";
+  ASSERT_TRUE(f.host->Key("back"));
+  f.h.Frames(2);
+  EXPECT_FALSE(PromotionShown(f)) << "the back key closes it";
+  struct Step {
+    double clockSeconds;
+    bool promotion;
+  };
+  // The deal after the win attempts nothing; then the 30-second rule on the moved clock.
+  for (const Step s : {Step{40, false}, Step{40, true}, Step{20, false}, Step{11, true}}) {
+    f.host->AdvanceClock(s.clockSeconds);
+    f.scene->controller().NewRandomGame();
+    f.h.Frames(2);
+    EXPECT_EQ(PromotionShown(f), s.promotion) << "after " << s.clockSeconds << " s";
+    if (PromotionShown(f)) f.host->Key("back");
+    f.h.Frames(200);
+  }
+}
+
+TEST(ServicesScene, AnAbandonedGameIsWrittenToTheAnalyticsFileInTheDataFolder) {
+  GameSceneFixture f;
+  f.StartPlaying();
+  f.scene->controller().NewRandomGame();
+  f.h.Frames(200);
+  std::ifstream in(f.h.temp() / "data" / "analytics.jsonl");
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["name"], "game-state-1");
+  EXPECT_EQ(lines[1]["name"], "game-state-2");
+  EXPECT_EQ(lines[1]["parameters"][4], nlohmann::json::parse(R"(["win","False"])"));
+}
+
+TEST(ServicesScene, TheWinStatesReportReachesTheAnalyticsAndThenTheWinPresentation) {
+  struct Inner final : WinPresentation {
+    void SetWinPanelHightScore(int) override {}
+    eng::TweenPtr PlayAnition(std::function<void()>) override { return nullptr; }
+    void OnWinEvent() override { ++reports; }
+    int reports = 0;
+  } inner;
+  testing_support::Harness h;
+  auto store = eng::PrefStore::InMemory();
+  DataManager::UseStore(store.get());
+  GameServicesSetup setup;
+  setup.data = &DataManager::Instance();
+  setup.dataDir = h.temp();
+  setup.headless = true;
+  {
+    GameServices services(std::move(setup));
+    services.ReportingWins(inner).OnWinEvent();
+  }
+  DataManager::UseStore(nullptr);
+  EXPECT_EQ(inner.reports, 1);
+  std::ifstream in(h.temp() / "analytics.jsonl");
+  std::vector<std::string> names, wins;
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line);
+    names.push_back(j["name"]);
+    if (j["name"] == "game-state-2") wins.push_back(j["parameters"][4][1]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"game-state-1", "game-state-2"}));
+  EXPECT_EQ(wins, std::vector<std::string>{"True"});
+}
+
+TEST(ServicesScene, TheScenePublishesTheHouseVideosToTheRewardPanels) {
+  GameSceneFixture f;
+  f.StartPlaying();
+  RewardVideo& videos = f.scene->rewardVideo();
+  ASSERT_EQ(dynamic_cast<GameAdManager*>(&videos), f.scene->services().ads());
+  EXPECT_EQ(dynamic_cast<GameAdManager*>(&f.scene->controller().AD()), f.scene->services().ads());
+  ASSERT_TRUE(videos.IsRewardLoaded());
+  int rewards = 0, closings = 0;
+  videos.ShowRewardVideo([&] { ++rewards; }, [&] { ++closings; });
+  EXPECT_FALSE(videos.IsRewardLoaded()) << "one video at a time";
+  f.h.Seconds(5.2f);
+  EXPECT_EQ(rewards, 1);
+  EXPECT_EQ(closings, 0) << "the video stays until it is closed";
+  ASSERT_TRUE(f.Press("CloseButton"));
+  f.h.Frames(2);
+  EXPECT_EQ(closings, 1);
+  EXPECT_TRUE(videos.IsRewardLoaded());
+}
+
+}  // namespace
