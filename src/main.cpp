@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
   eng::Assets assets(*folder, app.sdl_renderer());
   eng::Audio audio;
   audio.Open();
+  // The device closes after a quiet spell, so an idle game has no audio thread waking.
+  app.AddFrameEndHook([&audio, &app] { audio.Tick(app.clock().delta()); });
   bool screenshotFailed = false;
   {
     GameScene scene(app, assets, DataManager::Instance(), &audio, GameSceneOptions{o.language, data->dir / "files"});
