@@ -17,6 +17,7 @@
 #include "engine/scene.h"
 #include "flow/game.h"
 #include "flow/game_scene.h"
+#include "flow/loading_scene.h"
 #include "flow/game_script_host.h"
 #include "platform/launch_options.h"
 #include "platform/script_runner.h"
@@ -35,6 +36,10 @@ eng::AppConfig ConfigFor(const LaunchOptions& o) {
 
 const auto kProcessStart = std::chrono::steady_clock::now();
 
+double MsSinceStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
+
 // Logs, once each, how long the process took to draw the dealt table (its deal or restore
 // animation starting) and to show a table the player can play on.
 class StartupReport {
@@ -51,8 +56,7 @@ class StartupReport {
 
  private:
   static bool Report(const std::string& what) {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
-    eng::LogInfo(what + std::to_string(ms) + " ms");
+    eng::LogInfo(what + std::to_string(MsSinceStart()) + " ms");
     return true;
   }
   eng::App& app_;
@@ -121,13 +125,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   eng::Assets assets(*folder, app.sdl_renderer());
+  // The start picture is the first frame; the game scene is built beneath it.
+  LoadingScene* loading = LoadingScene::Create(app.scene().root(), assets);
+  app.Frame();
+  eng::LogInfo("start picture shown after " + std::to_string(MsSinceStart()) + " ms");
   eng::Audio audio;
   audio.Open();
   // The device closes after a quiet spell, so an idle game has no audio thread waking.
   app.AddFrameEndHook([&audio, &app] { audio.Tick(app.clock().delta()); });
   bool screenshotFailed = false;
   {
-    GameScene scene(app, assets, DataManager::Instance(), &audio, GameSceneOptions{o.language, data->dir / "files"});
+    GameScene scene(app, assets, DataManager::Instance(), &audio,
+                    GameSceneOptions{o.language, data->dir / "files", loading->picture()});
     RunGame(app, scene, o);
     // A screenshot that was not written fails the run, after the game has been put away as usual.
     screenshotFailed = !o.screenshot.empty() && !app.Screenshot(o.screenshot);

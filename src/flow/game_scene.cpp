@@ -136,6 +136,8 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   BuildGame();
   BuildPanels();
   BuildController(root);
+  // The start picture stays over the scene built beneath it until the controller closes it.
+  if (eng::Node* splash = options_.splashPicture ? options_.splashPicture->parent() : nullptr) splash->SetAsLastSibling();
 }
 
 GameScene::~GameScene() {
@@ -339,6 +341,15 @@ void GameScene::BuildController(eng::Node& root) {
   services.audio = adapters_.get();
   services.panels = adapters_.get();
   services.filesDir = options_.filesDir;
+  services.splashRt = options_.splashPicture;
+  // The player's own pictures read at start-up join the catalogue's lists at their ends.
+  services.useUserBackground = [this](eng::SurfacePtr picture) {
+    if (picture)
+      resources_->AddUserBackground(assets_.MakeSprite(*picture, "userdefined-background"), resources_->BgSpritesCount());
+  };
+  services.useUserCardBack = [this](eng::SurfacePtr picture) {
+    if (picture) resources_->AddUserCardBack(*picture, resources_->CardBackCount());
+  };
   services.showBackground = [this](int index) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };

@@ -52,6 +52,9 @@ struct GameSceneOptions {
   std::string language;
   // The private files folder (the player's own pictures).
   std::filesystem::path filesDir;
+  // The start picture already on screen (see LoadingScene); the scene keeps it above everything
+  // it builds and the controller closes it when the table is ready. Null: no start picture.
+  eng::Node* splashPicture = nullptr;
 };
 
 class GameScene {

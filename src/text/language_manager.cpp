@@ -84,7 +84,33 @@ void LanguageManager::LoadLanguae() {
   if (LoadLanguaeInfo(currentLanguage) || HaveData() || currentLanguage == setup_.defaultLanguage) return;
   eng::LogWarn("LanguageManager: no language table yet; falling back to " + std::string(LanguageName(setup_.defaultLanguage)));
   currentLanguage = setup_.defaultLanguage;
-  LoadLanguaeInfo(currentLanguage);
+  if (LoadLanguaeInfo(currentLanguage)) return;
+  eng::LogError("LanguageManager: no language file could be read; texts show their keys");
+  gaveUp_ = true;
+  for (const Listener& l : onGiveUp_)
+    if (!l.Gone() && l.callback) l.callback();
+}
+
+void LanguageManager::AddOnGiveUp(eng::Handle<eng::Trackable> owner, std::function<void()> callback) {
+  std::erase_if(onGiveUp_, [](const Listener& l) { return l.Gone(); });
+  onGiveUp_.push_back({std::move(callback), std::move(owner)});
+}
+
+void LanguageManager::FillFromDefault(const std::string& path, LanguageTable& table) const {
+  const std::string fallbackPath = FilePath(setup_.defaultLanguage);
+  const std::optional<std::string> data = reader_ ? reader_(fallbackPath) : std::nullopt;
+  std::optional<LanguageTable> fallback = data ? ParseLanguageFile(fallbackPath, *data) : std::nullopt;
+  if (!fallback) return;
+  std::string missing;
+  size_t count = 0;
+  for (auto& [key, text] : *fallback) {
+    if (table.contains(key)) continue;
+    if (count++ < 5) missing += (missing.empty() ? "" : ", ") + key;
+    table.emplace(key, std::move(text));
+  }
+  if (count > 0)
+    eng::LogError("LanguageManager: " + path + " lacks " + std::to_string(count) + " keys (" + missing +
+                  (count > 5 ? ", ..." : "") + "); their texts come from " + fallbackPath);
 }
 
 bool LanguageManager::LoadLanguaeInfo(MySystemLanguage l) {
@@ -96,6 +122,7 @@ bool LanguageManager::LoadLanguaeInfo(MySystemLanguage l) {
   }
   std::optional<LanguageTable> table = ParseLanguageFile(path, *data);
   if (!table) return false;
+  if (l != setup_.defaultLanguage) FillFromDefault(path, *table);
   currentLanguaeInfo = std::move(table);
   loadedLanguage = l;
   OnLanguageChange();

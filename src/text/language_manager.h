@@ -61,9 +61,16 @@ class LanguageManager : public eng::Trackable {
   // current language; otherwise makes it current, loads its file and answers true.
   bool UpdateLoadLanguae(MySystemLanguage newl);
   // Loads the current language's file. When no table has been loaded yet and that file fails,
-  // the default language's file is loaded instead, so start-up never waits for ever.
+  // the default language's file is loaded instead, so start-up never waits for ever; when that
+  // fails too the manager gives up: logged, GaveUp() holds and the give-up listeners are told,
+  // so texts show their keys and the start goes on.
   void LoadLanguae();
-  // Reads and parses the file of `l`; on success replaces the table and calls every listener,
+  // No table is loaded and none could be.
+  bool GaveUp() const { return gaveUp_ && !HaveData(); }
+  // Called when the manager gives up; skipped once `owner` is gone.
+  void AddOnGiveUp(eng::Handle<eng::Trackable> owner, std::function<void()> callback);
+  // Reads and parses the file of `l`; keys it lacks that the default language's file has are
+  // taken from there (logged with the file and the keys). On success replaces the table and calls every listener,
   // then the HaveDataDo callbacks. On failure logs why (file and line), keeps the previous table
   // (or none) and calls nobody. Answers whether the table was replaced.
   bool LoadLanguaeInfo(MySystemLanguage l);
@@ -103,6 +110,9 @@ class LanguageManager : public eng::Trackable {
   std::vector<Listener> onLanguageChange;
   std::vector<std::function<void(LanguageManager&)>> haveDataDo_;
   int notifying_ = 0;  // > 0 while listeners run; gone listeners are swept at 0
+  bool gaveUp_ = false;
+  std::vector<Listener> onGiveUp_;
+  void FillFromDefault(const std::string& path, LanguageTable& table) const;
 };
 
 // A reader over the asset folder, whose root the paths' leading "/" stands for. `assets` must
