@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev  # the fuzz harnesses; the runtime package (libFuzzer, sanitizers) is only recommended
   fonts-dejavu-core fonts-noto-cjk fonts-thai-tlwg fonts-lohit-deva  # Latin, Greek, Cyrillic, Arabic, Hebrew; CJK; Thai; Devanagari
   xvfb xauth
+  desktop-file-utils appstream  # the install test validates the menu entry and the AppStream file
 )
 
 missing=()

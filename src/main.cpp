@@ -19,7 +19,9 @@
 #include "flow/game_scene.h"
 #include "flow/loading_scene.h"
 #include "flow/game_script_host.h"
+#include "platform/diagnostics_overlay.h"
 #include "platform/launch_options.h"
+#include "platform/window_icon.h"
 #include "platform/script_runner.h"
 
 namespace {
@@ -29,6 +31,7 @@ eng::AppConfig ConfigFor(const LaunchOptions& o) {
   config.width = o.width;
   config.height = o.height;
   config.headless = o.headless;
+  config.title = "Marrowfin Spider";
   // Headless runs step exactly 1/60 s a frame, so a run repeats exactly.
   if (o.headless) config.fixed_step = 1.0f / 60.0f;
   return config;
@@ -98,7 +101,11 @@ void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
 int main(int argc, char** argv) {
   const ParsedOptions parsed = ParseLaunchOptions({argv + 1, argv + argc});
   if (parsed.help) {
-    std::fputs(LaunchUsage().c_str(), stdout);
+    std::fputs(LaunchHelp().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.version) {
+    std::fputs(LaunchVersion().c_str(), stdout);
     return 0;
   }
   if (!parsed.options) {
@@ -125,6 +132,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   eng::Assets assets(*folder, app.sdl_renderer());
+  if (SDL_Window* window = app.window()) SetWindowIcon(*window, assets);
   // The start picture is the first frame; the game scene is built beneath it.
   LoadingScene* loading = LoadingScene::Create(app.scene().root(), assets);
   app.Frame();
@@ -137,6 +145,12 @@ int main(int argc, char** argv) {
   {
     GameScene scene(app, assets, DataManager::Instance(), &audio,
                     GameSceneOptions{o.language, data->dir / "files", loading->picture()});
+    // F3 shows the frame time and the latest log lines; every other key goes to the game.
+    eng::Handle<DiagnosticsOverlay> diagnostics(DiagnosticsOverlay::Create(app.scene().root()));
+    app.on_key = [diagnostics, game = app.on_key](const SDL_KeyboardEvent& e) {
+      DiagnosticsOverlay* overlay = diagnostics.Get();
+      if ((!overlay || !overlay->OnKey(e)) && game) game(e);
+    };
     RunGame(app, scene, o);
     // A screenshot that was not written fails the run, after the game has been put away as usual.
     screenshotFailed = !o.screenshot.empty() && !app.Screenshot(o.screenshot);

@@ -49,7 +49,7 @@ nlohmann::json ScreenRect(const eng::App& app, const eng::Node* node) {
 
 const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
-      {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11}};
+      {"n", SDLK_n}, {"r", SDLK_r}, {"z", SDLK_z}, {"space", SDLK_SPACE}, {"d", SDLK_d}, {"f11", SDLK_F11}, {"f3", SDLK_F3}};
   return names;
 }
 
@@ -136,7 +136,9 @@ bool GameScriptHost::Key(const std::string& name) {
   e.type = SDL_KEYDOWN;
   e.state = SDL_PRESSED;
   e.keysym.sym = it->second;
-  scene_.controller().OnKey(e);
+  // As the window delivers keys: through the app's key handler (the diagnostics take F3 there).
+  if (app_.on_key) app_.on_key(e);
+  else scene_.controller().OnKey(e);
   return true;
 }
 
