@@ -141,6 +141,10 @@ int main(int argc, char** argv) {
   audio.Open();
   // The device closes after a quiet spell, so an idle game has no audio thread waking.
   app.AddFrameEndHook([&audio, &app] { audio.Tick(app.clock().delta()); });
+  // A press may end in a tap's sound: an idle-closed device opens while the finger is down.
+  app.on_event = [&audio](const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) audio.Prepare();
+  };
   bool screenshotFailed = false;
   {
     GameScene scene(app, assets, DataManager::Instance(), &audio,

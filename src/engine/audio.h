@@ -88,6 +88,9 @@ class Audio {
   void Tick(float dt);
   // The device is closed for idleness; the next Play opens it again.
   bool suspended() const { return suspended_; }
+  // Opens a device closed for idleness ahead of a sound that is likely to follow (a press whose
+  // release may play one), so the reopening is not part of that sound's latency.
+  void Prepare() { Wake(); }
 
   // Frames the mixer has produced since the device was (re)opened, and that count at the moment
   // the last Play on `channel` was issued: the clip's first frame is mixed at or after it.

@@ -6,12 +6,14 @@
 //
 // The tree under the screen's root:
 //   Adaptive       the layout controller (AdaptiveController) and its layout profiles
+//   Audio          the sound players (AudioManager)
 //   Background     the table background (UIBackgroud), catching taps on empty table
 //   Table          the piles and the front layer of the cards (Game)
 //   UI             the bars, then the panel manager's layers
 //   Controller     the game controller
 //   DelayManager   the delayed-call service, on a node of its own made the first time it is asked
 //                  for (at the latest when the controller is built)
+//   Loading        the start picture, when one is given, kept last until the table is ready
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -96,23 +96,15 @@ void LanguageManager::AddOnGiveUp(eng::Handle<eng::Trackable> owner, std::functi
   onGiveUp_.push_back({std::move(callback), std::move(owner)});
 }
 
-void LanguageManager::FillFromDefault(const std::string& path, LanguageTable& table) const {
-  const std::string fallbackPath = FilePath(setup_.defaultLanguage);
-  const std::optional<std::string> data = reader_ ? reader_(fallbackPath) : std::nullopt;
-  std::optional<LanguageTable> fallback = data ? ParseLanguageFile(fallbackPath, *data) : std::nullopt;
-  if (!fallback) return;
-  std::string missing;
-  size_t count = 0;
-  for (auto& [key, text] : *fallback) {
-    if (table.contains(key)) continue;
-    if (count++ < 5) missing += (missing.empty() ? "" : ", ") + key;
-    table.emplace(key, std::move(text));
+const LanguageTable* LanguageManager::DefaultTable() const {
+  if (!defaultTable_) {
+    const std::string path = FilePath(setup_.defaultLanguage);
+    const std::optional<std::string> data = reader_ ? reader_(path) : std::nullopt;
+    std::optional<LanguageTable> table = data ? ParseLanguageFile(path, *data) : std::nullopt;
+    defaultTable_ = table ? std::move(*table) : LanguageTable{};
   }
-  if (count > 0)
-    eng::LogError("LanguageManager: " + path + " lacks " + std::to_string(count) + " keys (" + missing +
-                  (count > 5 ? ", ..." : "") + "); their texts come from " + fallbackPath);
+  return &*defaultTable_;
 }
-
 bool LanguageManager::LoadLanguaeInfo(MySystemLanguage l) {
   const std::string path = FilePath(l);
   const std::optional<std::string> data = reader_ ? reader_(path) : std::nullopt;
@@ -122,7 +114,6 @@ bool LanguageManager::LoadLanguaeInfo(MySystemLanguage l) {
   }
   std::optional<LanguageTable> table = ParseLanguageFile(path, *data);
   if (!table) return false;
-  if (l != setup_.defaultLanguage) FillFromDefault(path, *table);
   currentLanguaeInfo = std::move(table);
   loadedLanguage = l;
   OnLanguageChange();
@@ -154,6 +145,15 @@ std::string LanguageManager::GetString(std::string_view key) const {
   if (currentLanguaeInfo) {
     const auto it = currentLanguaeInfo->find(key);
     if (it != currentLanguaeInfo->end()) return it->second;
+    // A file lacking a key: the default language's text, read once, the first time one is missing.
+    if (loadedLanguage != setup_.defaultLanguage) {
+      const LanguageTable* fallback = DefaultTable();
+      if (const auto found = fallback->find(key); found != fallback->end()) {
+        eng::LogError("LanguaeManager:not find key " + std::string(key) + " in " + FilePath(loadedLanguage) +
+                      "; the text of " + FilePath(setup_.defaultLanguage) + " is used");
+        return found->second;
+      }
+    }
   }
   eng::LogError("LanguaeManager:not find key " + std::string(key));
   return {};

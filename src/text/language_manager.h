@@ -69,8 +69,7 @@ class LanguageManager : public eng::Trackable {
   bool GaveUp() const { return gaveUp_ && !HaveData(); }
   // Called when the manager gives up; skipped once `owner` is gone.
   void AddOnGiveUp(eng::Handle<eng::Trackable> owner, std::function<void()> callback);
-  // Reads and parses the file of `l`; keys it lacks that the default language's file has are
-  // taken from there (logged with the file and the keys). On success replaces the table and calls every listener,
+  // Reads and parses the file of `l`; on success replaces the table and calls every listener,
   // then the HaveDataDo callbacks. On failure logs why (file and line), keeps the previous table
   // (or none) and calls nobody. Answers whether the table was replaced.
   bool LoadLanguaeInfo(MySystemLanguage l);
@@ -83,8 +82,10 @@ class LanguageManager : public eng::Trackable {
   // Calls every listener.
   void OnLanguageChange();
 
-  // The table's text for the key. A missing key (or no table) logs
-  // "LanguaeManager:not find key " + key as an error and answers the empty text.
+  // The table's text for the key. A key the loaded file lacks is taken from the default
+  // language's file when that has it, logged as "LanguaeManager:not find key " + key + " in "
+  // + the file; a key missing there too (or no table) logs "LanguaeManager:not find key " + key
+  // as an error and answers the empty text.
   std::string GetString(std::string_view key) const;
   // The text of the key `template_[id]`; an id without a key logs an error and answers the
   // empty text.
@@ -112,7 +113,10 @@ class LanguageManager : public eng::Trackable {
   int notifying_ = 0;  // > 0 while listeners run; gone listeners are swept at 0
   bool gaveUp_ = false;
   std::vector<Listener> onGiveUp_;
-  void FillFromDefault(const std::string& path, LanguageTable& table) const;
+  // The default language's table, read on the first key the loaded file lacks (empty when it
+  // cannot be read).
+  const LanguageTable* DefaultTable() const;
+  mutable std::optional<LanguageTable> defaultTable_;
 };
 
 // A reader over the asset folder, whose root the paths' leading "/" stands for. `assets` must
