@@ -23,6 +23,7 @@
 #include "platform/launch_options.h"
 #include "platform/window_icon.h"
 #include "platform/script_runner.h"
+#include "platform/system_locale.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const LaunchOptions& o = *parsed.options;
+  if (!o.language.empty() && !NamesAShippedLanguage(o.language))
+    std::fprintf(stderr, "marrowfin: --lang %s names no language the game has; playing in English\n", o.language.c_str());
   if (o.seed) eng::Random::Global().Seed(*o.seed);
 
   std::string error;
