@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,13 @@ class Audio {
 
   // One frame of `dt` seconds: closes the device once nothing has sounded for kIdleSeconds.
   void Tick(float dt);
+  // Seconds until Tick would close the device if nothing sounds meanwhile (a frame loop that
+  // sleeps while idle wakes for it, or its next Tick takes the whole sleep as its dt); none
+  // while the device is closed.
+  std::optional<float> idle_close_in() const {
+    if (!open_ || suspended_) return std::nullopt;
+    return kIdleSeconds > idle_ ? kIdleSeconds - idle_ : 0.0f;
+  }
   // The device is closed for idleness; the next Play opens it again.
   bool suspended() const { return suspended_; }
   // Opens a device closed for idleness ahead of a sound that is likely to follow (a press whose
