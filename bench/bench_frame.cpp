@@ -1,5 +1,6 @@
 // One full frame and one idle frame of 60 card-sized, textured, rotated, alpha-blended sprites at
-// 1080x1920 on the software renderer.
+// 1080x1920 on the software renderer, each full frame with every kernel of the compositor (ours
+// in plain C++, SSE2 and AVX2, and pixman's) so that one run compares them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "engine/image.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/soft_raster.h"
 #include "engine/texture.h"
 #include "game_bench.h"
 
@@ -31,8 +33,9 @@ std::shared_ptr<eng::Sprite> MakeCardSprite(SDL_Renderer* r) {
 struct CardScene {
   std::unique_ptr<eng::App> app;
   std::vector<eng::Node*> cards;
-  CardScene() {
+  explicit CardScene(eng::SoftKernel kernel = eng::SoftKernel::Best) {
     app = std::make_unique<eng::App>(BenchScreen());
+    app->renderer().UseSoftKernel(kernel);
     auto sprite = MakeCardSprite(app->sdl_renderer());
     eng::Node* table = app->scene().root().AddChild("Table");
     table->set_size({1080, 1920});
@@ -49,8 +52,10 @@ struct CardScene {
   }
 };
 
+template <eng::SoftKernel kKernel>
 void BM_FullFrame(benchmark::State& state) {
-  CardScene s;
+  CardScene s(kKernel);
+  if (eng::SoftRaster::Available(kKernel) != kKernel) state.SkipWithError("this CPU lacks the kernel");
   int i = 0;
   for (auto _ : state) {
     s.cards[i % 60]->set_local_euler({0, 0, static_cast<float>(i % 360)});
@@ -58,7 +63,10 @@ void BM_FullFrame(benchmark::State& state) {
     ++i;
   }
 }
-BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FullFrame, eng::SoftKernel::Avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FullFrame, eng::SoftKernel::Sse2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FullFrame, eng::SoftKernel::Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FullFrame, eng::SoftKernel::Pixman)->Unit(benchmark::kMillisecond);
 
 void BM_IdleFrame(benchmark::State& state) {
   CardScene s;
@@ -67,8 +75,9 @@ void BM_IdleFrame(benchmark::State& state) {
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
 
 // The table at rest: the same cards, none rotated.
+template <eng::SoftKernel kKernel>
 void BM_FullFrameUpright(benchmark::State& state) {
-  CardScene s;
+  CardScene s(kKernel);
   for (auto* c : s.cards) c->set_local_euler({});
   int i = 0;
   for (auto _ : state) {
@@ -77,7 +86,10 @@ void BM_FullFrameUpright(benchmark::State& state) {
     ++i;
   }
 }
-BENCHMARK(BM_FullFrameUpright)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FullFrameUpright, eng::SoftKernel::Avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FullFrameUpright, eng::SoftKernel::Sse2)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FullFrameUpright, eng::SoftKernel::Plain)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FullFrameUpright, eng::SoftKernel::Pixman)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

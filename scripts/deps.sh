@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   libfontconfig-dev libharfbuzz-dev
+  libfribidi-dev libunibreak-dev  # paragraph direction and line breaking of texts
   nlohmann-json3-dev libfmt-dev libsqlite3-dev
   librsvg2-dev libcairo2-dev vorbis-tools lame
   googletest libgtest-dev libgmock-dev libbenchmark-dev

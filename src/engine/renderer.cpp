@@ -51,6 +51,10 @@ SDL_Point Renderer::OutputSize(const Scene& scene) const {
   return {w, h};
 }
 
+void Renderer::UseSoftKernel(SoftKernel kernel) {
+  if (raster_) raster_ = std::make_unique<SoftRaster>(0, kernel);
+}
+
 bool Renderer::Render(Scene& scene, bool force) {
   const auto [w, h] = OutputSize(scene);
   const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
@@ -279,7 +283,7 @@ void Renderer::DrawText(Node& node, Text& text, const Context& ctx) {
   const Rect r = node.LocalRect();
   const float w = static_cast<float>(tex->width()), h = static_cast<float>(tex->height());
   float x = r.x, y = r.y;
-  switch (text.align()) {
+  switch (text.drawn_align()) {
     case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: x = r.x; break;
     case TextAlign::Top: case TextAlign::Center: case TextAlign::Bottom: x = r.x + (r.w - w) * 0.5f; break;
     default: x = r.x + r.w - w; break;

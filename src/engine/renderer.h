@@ -37,6 +37,9 @@ class Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
   // Whether the engine composites frames itself (the renderer is a software one).
   bool compositing() const { return raster_ != nullptr; }
+  // Draws with another of the compositor's kernels (for measuring them side by side); nothing
+  // when the renderer does not composite.
+  void UseSoftKernel(SoftKernel kernel);
 
   // Draws the scene when it changed since the last drawn frame (or when forced) and answers
   // whether it drew. The picture covers the scene's screen size from the output's top-left corner

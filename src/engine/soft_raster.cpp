@@ -13,6 +13,8 @@
 #include <mutex>
 #include <thread>
 
+#include <pixman.h>
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -85,99 +87,104 @@ uint32_t Mean4(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 }
 
 // One or two pixels as 16-bit channel lanes (blue first): lanes 0-3 the first pixel, 4-7 the
-// second. Channels stay within 0..255 between operations.
-#if defined(__SSE2__)
-using Lanes = __m128i;
+// second. Channels stay within 0..255 between operations. Two forms with identical arithmetic:
+// plain C++ (what phones and any CPU without SSE2 run, and what the tests compare against) and SSE2.
+struct PlainLanes {
+  struct Lanes {
+    uint32_t c[8];
+  };
 
-inline Lanes Splat(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
-inline Lanes Unpack(uint32_t p) {
-  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
-}
-inline Lanes Load2(const uint32_t* p) {
-  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
-}
-inline uint32_t Pack(Lanes v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
-inline void Store2(uint32_t* p, Lanes v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v)); }
-// a * b / 255, rounded.
-inline Lanes Mul(Lanes a, Lanes b) {
-  return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(a, b), Splat(128)), Splat(257));
-}
-inline Lanes Over(Lanes src, Lanes dst) {
-  const Lanes alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-  return _mm_add_epi16(src, Mul(dst, _mm_sub_epi16(Splat(255), alpha)));
-}
-// Weights (256 - f) in lanes 0-3 and f in lanes 4-7.
-inline Lanes PairWeights(int f) {
-  const Lanes w = _mm_cvtsi32_si128((f << 16) | (256 - f));
-  return _mm_unpacklo_epi32(_mm_unpacklo_epi16(w, w), _mm_unpacklo_epi16(w, w));
-}
-// The top and bottom taps of a texel column pair blended by fy: lanes 0-3 left, 4-7 right.
-inline Lanes Column(const uint32_t* p, int stride, int fy) {
-  const Lanes top = Load2(p), bottom = Load2(p + stride);
-  const Lanes mix = _mm_add_epi16(_mm_mullo_epi16(top, Splat(256 - fy)), _mm_mullo_epi16(bottom, Splat(fy)));
-  return _mm_srli_epi16(_mm_add_epi16(mix, Splat(128)), 8);
-}
-// `p` points at the top-left tap; fx and fy are the 8-bit fractions towards the next texel.
-inline Lanes Bilinear(const uint32_t* p, int stride, int fx, int fy) {
-  const Lanes row = _mm_mullo_epi16(Column(p, stride, fy), PairWeights(fx));
-  return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(row, _mm_srli_si128(row, 8)), Splat(128)), 8);
-}
-inline Lanes Bilinear2(const uint32_t* pa, const uint32_t* pb, int stride, int fxa, int fya, int fxb, int fyb) {
-  const Lanes a = Column(pa, stride, fya), b = Column(pb, stride, fyb);
-  const Lanes left = _mm_unpacklo_epi64(a, b), right = _mm_unpackhi_epi64(a, b);
-  const Lanes fx = _mm_unpacklo_epi64(Splat(fxa), Splat(fxb));
-  const Lanes mix = _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(Splat(256), fx)), _mm_mullo_epi16(right, fx));
-  return _mm_srli_epi16(_mm_add_epi16(mix, Splat(128)), 8);
-}
-#else
-struct Lanes {
-  uint32_t c[8];
+  static Lanes Splat(int v) {
+    Lanes l;
+    std::fill_n(l.c, 8, static_cast<uint32_t>(v));
+    return l;
+  }
+  static Lanes Unpack(uint32_t p) { return {{p & 255, (p >> 8) & 255, (p >> 16) & 255, p >> 24, 0, 0, 0, 0}}; }
+  static Lanes Load2(const uint32_t* p) {
+    const Lanes a = Unpack(p[0]), b = Unpack(p[1]);
+    return {{a.c[0], a.c[1], a.c[2], a.c[3], b.c[0], b.c[1], b.c[2], b.c[3]}};
+  }
+  static uint32_t PackAt(const Lanes& v, int at) {
+    auto sat = [&](int i) { return std::min<uint32_t>(v.c[at + i], 255); };
+    return sat(0) | sat(1) << 8 | sat(2) << 16 | sat(3) << 24;
+  }
+  static uint32_t Pack(Lanes v) { return PackAt(v, 0); }
+  static void Store2(uint32_t* p, Lanes v) {
+    p[0] = PackAt(v, 0);
+    p[1] = PackAt(v, 4);
+  }
+  static Lanes Mul(Lanes a, Lanes b) {
+    for (int i = 0; i < 8; ++i) a.c[i] = Div255(a.c[i] * b.c[i]);
+    return a;
+  }
+  static Lanes Over(Lanes src, Lanes dst) {
+    for (int i = 0; i < 8; ++i) src.c[i] += Div255(dst.c[i] * (255 - src.c[i < 4 ? 3 : 7]));
+    return src;
+  }
+  static Lanes Bilinear(const uint32_t* p, int stride, int fx, int fy) {
+    const Lanes top = Load2(p), bottom = Load2(p + stride);
+    const auto gx = static_cast<uint32_t>(fx), gy = static_cast<uint32_t>(fy);
+    Lanes out = Splat(0);
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t left = (top.c[i] * (256 - gy) + bottom.c[i] * gy + 128) >> 8;
+      const uint32_t right = (top.c[i + 4] * (256 - gy) + bottom.c[i + 4] * gy + 128) >> 8;
+      out.c[i] = (left * (256 - gx) + right * gx + 128) >> 8;
+    }
+    return out;
+  }
+  static Lanes Bilinear2(const uint32_t* pa, const uint32_t* pb, int stride, int fxa, int fya, int fxb, int fyb) {
+    Lanes a = Bilinear(pa, stride, fxa, fya);
+    const Lanes b = Bilinear(pb, stride, fxb, fyb);
+    std::copy_n(b.c, 4, a.c + 4);
+    return a;
+  }
 };
 
-inline Lanes Splat(int v) {
-  Lanes l;
-  std::fill_n(l.c, 8, static_cast<uint32_t>(v));
-  return l;
-}
-inline Lanes Unpack(uint32_t p) { return {{p & 255, (p >> 8) & 255, (p >> 16) & 255, p >> 24, 0, 0, 0, 0}}; }
-inline Lanes Load2(const uint32_t* p) {
-  const Lanes a = Unpack(p[0]), b = Unpack(p[1]);
-  return {{a.c[0], a.c[1], a.c[2], a.c[3], b.c[0], b.c[1], b.c[2], b.c[3]}};
-}
-inline uint32_t PackAt(const Lanes& v, int at) {
-  auto sat = [&](int i) { return std::min<uint32_t>(v.c[at + i], 255); };
-  return sat(0) | sat(1) << 8 | sat(2) << 16 | sat(3) << 24;
-}
-inline uint32_t Pack(Lanes v) { return PackAt(v, 0); }
-inline void Store2(uint32_t* p, Lanes v) {
-  p[0] = PackAt(v, 0);
-  p[1] = PackAt(v, 4);
-}
-inline Lanes Mul(Lanes a, Lanes b) {
-  for (int i = 0; i < 8; ++i) a.c[i] = Div255(a.c[i] * b.c[i]);
-  return a;
-}
-inline Lanes Over(Lanes src, Lanes dst) {
-  for (int i = 0; i < 8; ++i) src.c[i] += Div255(dst.c[i] * (255 - src.c[i < 4 ? 3 : 7]));
-  return src;
-}
-inline Lanes Bilinear(const uint32_t* p, int stride, int fx, int fy) {
-  const Lanes top = Load2(p), bottom = Load2(p + stride);
-  const auto gx = static_cast<uint32_t>(fx), gy = static_cast<uint32_t>(fy);
-  Lanes out = Splat(0);
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t left = (top.c[i] * (256 - gy) + bottom.c[i] * gy + 128) >> 8;
-    const uint32_t right = (top.c[i + 4] * (256 - gy) + bottom.c[i + 4] * gy + 128) >> 8;
-    out.c[i] = (left * (256 - gx) + right * gx + 128) >> 8;
+#if defined(__SSE2__)
+struct SseLanes {
+  using Lanes = __m128i;
+
+  static Lanes Splat(int v) { return _mm_set1_epi16(static_cast<short>(v)); }
+  static Lanes Unpack(uint32_t p) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
   }
-  return out;
-}
-inline Lanes Bilinear2(const uint32_t* pa, const uint32_t* pb, int stride, int fxa, int fya, int fxb, int fyb) {
-  Lanes a = Bilinear(pa, stride, fxa, fya);
-  const Lanes b = Bilinear(pb, stride, fxb, fyb);
-  std::copy_n(b.c, 4, a.c + 4);
-  return a;
-}
+  static Lanes Load2(const uint32_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+  }
+  static uint32_t Pack(Lanes v) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(v, v))); }
+  static void Store2(uint32_t* p, Lanes v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v)); }
+  // a * b / 255, rounded.
+  static Lanes Mul(Lanes a, Lanes b) {
+    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(a, b), Splat(128)), Splat(257));
+  }
+  static Lanes Over(Lanes src, Lanes dst) {
+    const Lanes alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    return _mm_add_epi16(src, Mul(dst, _mm_sub_epi16(Splat(255), alpha)));
+  }
+  // Weights (256 - f) in lanes 0-3 and f in lanes 4-7.
+  static Lanes PairWeights(int f) {
+    const Lanes w = _mm_cvtsi32_si128((f << 16) | (256 - f));
+    return _mm_unpacklo_epi32(_mm_unpacklo_epi16(w, w), _mm_unpacklo_epi16(w, w));
+  }
+  // The top and bottom taps of a texel column pair blended by fy: lanes 0-3 left, 4-7 right.
+  static Lanes Column(const uint32_t* p, int stride, int fy) {
+    const Lanes top = Load2(p), bottom = Load2(p + stride);
+    const Lanes mix = _mm_add_epi16(_mm_mullo_epi16(top, Splat(256 - fy)), _mm_mullo_epi16(bottom, Splat(fy)));
+    return _mm_srli_epi16(_mm_add_epi16(mix, Splat(128)), 8);
+  }
+  // `p` points at the top-left tap; fx and fy are the 8-bit fractions towards the next texel.
+  static Lanes Bilinear(const uint32_t* p, int stride, int fx, int fy) {
+    const Lanes row = _mm_mullo_epi16(Column(p, stride, fy), PairWeights(fx));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(row, _mm_srli_si128(row, 8)), Splat(128)), 8);
+  }
+  static Lanes Bilinear2(const uint32_t* pa, const uint32_t* pb, int stride, int fxa, int fya, int fxb, int fyb) {
+    const Lanes a = Column(pa, stride, fya), b = Column(pb, stride, fyb);
+    const Lanes left = _mm_unpacklo_epi64(a, b), right = _mm_unpackhi_epi64(a, b);
+    const Lanes fx = _mm_unpacklo_epi64(Splat(fxa), Splat(fxb));
+    const Lanes mix = _mm_add_epi16(_mm_mullo_epi16(left, _mm_sub_epi16(Splat(256), fx)), _mm_mullo_epi16(right, fx));
+    return _mm_srli_epi16(_mm_add_epi16(mix, Splat(128)), 8);
+  }
+};
 #endif
 
 // Clamps of the sampling position, 16.16 in texel-centre units of the sampled level.
@@ -185,18 +192,25 @@ struct Bounds {
   int32_t umin, umax, vmin, vmax;
 };
 
-inline Lanes Twice(uint32_t p) { return Load2(std::array<uint32_t, 2>{p, p}.data()); }
-
 inline const uint32_t* Tap(const SoftImage& img, int32_t u, int32_t v) { return img.row(v >> 16) + (u >> 16); }
 inline int Fraction(int32_t f) { return (f >> 8) & 255; }
 
-inline Lanes Sample(const SoftImage& img, int32_t u, int32_t v) {
-  return Bilinear(Tap(img, u, v), img.stride(), Fraction(u), Fraction(v));
+template <class L>
+typename L::Lanes Twice(uint32_t p) {
+  return L::Load2(std::array<uint32_t, 2>{p, p}.data());
 }
 
-template <bool kClamp, bool kTint>
+
+template <class L>
+typename L::Lanes Sample(const SoftImage& img, int32_t u, int32_t v) {
+  return L::Bilinear(Tap(img, u, v), img.stride(), Fraction(u), Fraction(v));
+}
+
+template <class L, bool kClamp, bool kTint>
 void TexturedSpan(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t v, int32_t du, int32_t dv,
-                  const Bounds& b, Lanes tint) {
+                  const Bounds& b, uint32_t color) {
+  using Lanes = typename L::Lanes;
+  const Lanes tint = Twice<L>(color);
   auto clamp = [&b](int32_t& su, int32_t& sv) {
     if constexpr (kClamp) {
       su = std::clamp(su, b.umin, b.umax);
@@ -210,48 +224,63 @@ void TexturedSpan(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t
     int32_t ua = u, va = v, ub = u + du, vb = v + dv;
     clamp(ua, va);
     clamp(ub, vb);
-    Lanes s = Bilinear2(Tap(img, ua, va), Tap(img, ub, vb), img.stride(), Fraction(ua), Fraction(va), Fraction(ub),
+    Lanes s = L::Bilinear2(Tap(img, ua, va), Tap(img, ub, vb), img.stride(), Fraction(ua), Fraction(va), Fraction(ub),
                         Fraction(vb));
-    if constexpr (kTint) s = Mul(s, tint);
-    Store2(dst + i, Over(s, Load2(dst + i)));
+    if constexpr (kTint) s = L::Mul(s, tint);
+    L::Store2(dst + i, L::Over(s, L::Load2(dst + i)));
   }
   if (i < n) {
     clamp(u, v);
-    Lanes s = Sample(img, u, v);
-    if constexpr (kTint) s = Mul(s, tint);
-    dst[i] = Pack(Over(s, Unpack(dst[i])));
+    Lanes s = Sample<L>(img, u, v);
+    if constexpr (kTint) s = L::Mul(s, tint);
+    dst[i] = L::Pack(L::Over(s, L::Unpack(dst[i])));
   }
 }
 
 // Texels one to one onto pixels (the picture at its own size, on whole pixels).
-void UnitSpan(uint32_t* dst, int n, const uint32_t* texels, bool opaque, bool tinted, Lanes tint) {
+template <class L>
+void UnitSpan(uint32_t* dst, int n, const uint32_t* texels, bool opaque, bool tinted, uint32_t color) {
+  using Lanes = typename L::Lanes;
+  const Lanes tint = Twice<L>(color);
   if (opaque) {
     std::copy_n(texels, n, dst);
     return;
   }
   int i = 0;
   for (; i + 1 < n; i += 2) {
-    const Lanes s = tinted ? Mul(Load2(texels + i), tint) : Load2(texels + i);
-    Store2(dst + i, Over(s, Load2(dst + i)));
+    const Lanes s = tinted ? L::Mul(L::Load2(texels + i), tint) : L::Load2(texels + i);
+    L::Store2(dst + i, L::Over(s, L::Load2(dst + i)));
   }
   if (i < n) {
-    const Lanes s = tinted ? Mul(Unpack(texels[i]), tint) : Unpack(texels[i]);
-    dst[i] = Pack(Over(s, Unpack(dst[i])));
+    const Lanes s = tinted ? L::Mul(L::Unpack(texels[i]), tint) : L::Unpack(texels[i]);
+    dst[i] = L::Pack(L::Over(s, L::Unpack(dst[i])));
   }
 }
 
+template <class L>
 void SolidSpan(uint32_t* dst, int n, uint32_t premultiplied) {
+  using Lanes = typename L::Lanes;
   if ((premultiplied >> 24) == 255) {
     std::fill_n(dst, n, premultiplied);
     return;
   }
-  const Lanes s = Twice(premultiplied);
+  const Lanes s = Twice<L>(premultiplied);
   int i = 0;
-  for (; i + 1 < n; i += 2) Store2(dst + i, Over(s, Load2(dst + i)));
-  if (i < n) dst[i] = Pack(Over(s, Unpack(dst[i])));
+  for (; i + 1 < n; i += 2) L::Store2(dst + i, L::Over(s, L::Load2(dst + i)));
+  if (i < n) dst[i] = L::Pack(L::Over(s, L::Unpack(dst[i])));
 }
 
-using SpanFn = void (*)(uint32_t*, int, const SoftImage&, int32_t, int32_t, int32_t, int32_t, const Bounds&, Lanes);
+// One pixel of a quad's edge, `cover` of 255 of it inside the quad: the texel at (u, v) (16.16),
+// or the solid colour when there is no picture, blended over the frame.
+template <class L>
+void EdgeBlend(uint32_t* dst, const SoftImage* image, int32_t u, int32_t v, uint32_t color, int cover) {
+  using Lanes = typename L::Lanes;
+  const Lanes coverage = L::Mul(L::Unpack(color), L::Splat(cover));
+  const Lanes src = image ? L::Mul(Sample<L>(*image, u, v), coverage) : coverage;
+  *dst = L::Pack(L::Over(src, L::Unpack(*dst)));
+}
+
+using SpanFn = void (*)(uint32_t*, int, const SoftImage&, int32_t, int32_t, int32_t, int32_t, const Bounds&, uint32_t);
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 bool CpuHasWideKernel() {
@@ -276,7 +305,7 @@ __attribute__((target("avx2"))) inline __m256i Lerp4(__m256i a, __m256i b, __m25
 template <bool kClamp, bool kTint>
 __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, const SoftImage& img, int32_t u,
                                                       int32_t v, int32_t du, int32_t dv, const Bounds& b,
-                                                      Lanes tint2) {
+                                                      uint32_t color) {
   const __m256i zero = _mm256_setzero_si256();
   // Word k of a four-word vector, spread as the lerps need it.
   const __m256i evenY = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1,
@@ -287,7 +316,7 @@ __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, cons
                                            4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7);
   const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
                                           6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-  const __m256i tint = _mm256_broadcastsi128_si256(tint2);
+  const __m256i tint = _mm256_broadcastsi128_si256(Twice<SseLanes>(color));
   const auto* top = reinterpret_cast<const long long*>(img.row(0));
   const auto* bottom = reinterpret_cast<const long long*>(img.row(1));
   const __m128i stride = _mm_set1_epi32(img.stride()), fractionMask = _mm_set1_epi32(255);
@@ -324,26 +353,48 @@ __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, cons
     const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(s, Mul4(d, inverse)), zero);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08)));
   }
-  TexturedSpan<kClamp, kTint>(dst + i, n - i, img, u + i * du, v + i * dv, du, dv, b, tint2);
+  TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v + i * dv, du, dv, b, color);
 }
 #endif
 
-SpanFn PickSpan(bool clamp, bool tint, bool wide) {
+// The spans of one lane form, by whether a span must clamp and whether it is tinted.
+struct SpanKernels {
+  SpanFn textured[2][2];
+  void (*unit)(uint32_t*, int, const uint32_t*, bool, bool, uint32_t);
+  void (*solid)(uint32_t*, int, uint32_t);
+  void (*edge)(uint32_t*, const SoftImage*, int32_t, int32_t, uint32_t, int);
+};
+
+template <class L>
+constexpr SpanKernels KernelsOf() {
+  return {{{TexturedSpan<L, false, false>, TexturedSpan<L, false, true>}, {TexturedSpan<L, true, false>, TexturedSpan<L, true, true>}},
+          UnitSpan<L>, SolidSpan<L>, EdgeBlend<L>};
+}
+
+constexpr SpanKernels kPlainKernels = KernelsOf<PlainLanes>();
+#if defined(__SSE2__)
+constexpr SpanKernels kSseKernels = KernelsOf<SseLanes>();
+#endif
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-  if (wide) {
-    if (clamp) return tint ? TexturedSpanWide<true, true> : TexturedSpanWide<true, false>;
-    return tint ? TexturedSpanWide<false, true> : TexturedSpanWide<false, false>;
-  }
+constexpr SpanKernels kWideKernels = {{{TexturedSpanWide<false, false>, TexturedSpanWide<false, true>},
+                                       {TexturedSpanWide<true, false>, TexturedSpanWide<true, true>}},
+                                      UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
 #else
-  (void)wide;
-#endif
-  if (clamp) return tint ? TexturedSpan<true, true> : TexturedSpan<true, false>;
-  return tint ? TexturedSpan<false, true> : TexturedSpan<false, false>;
-}
-
-#if !(defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__)))
 bool CpuHasWideKernel() { return false; }
 #endif
+
+const SpanKernels& KernelsFor(SoftKernel kernel) {
+  switch (kernel) {
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+    case SoftKernel::Avx2: return kWideKernels;
+#endif
+#if defined(__SSE2__)
+    case SoftKernel::Sse2: return kSseKernels;
+#endif
+    default: return kPlainKernels;
+  }
+}
+
 
 // Rounds to 16.16; callers keep |v| well below 2^15.
 int32_t ToFixed(double v) {
@@ -546,6 +597,8 @@ struct SoftRaster::Command {
   Axis s{}, t{};
   double u0 = 0, ux = 0, uy = 0, v0 = 0, vx = 0, vy = 0;  // sampling position at pixel centre (X, Y)
   Bounds bounds{};
+  bool upright = true;
+  std::array<Vec2, 4> corners{};  // frame positions of the cell's corners, in order around it
 
   // Sets the frame pixels the quad may touch (its bounds grown by `margin`, clipped); false when
   // there are none.
@@ -554,9 +607,9 @@ struct SoftRaster::Command {
   void SetTint(Color tint);
   // Picks the level to sample; false when the picture has none within the sampling range.
   bool SetTexture(const SoftQuad& q);
-  void DrawRow(uint32_t* row, int y, bool wide) const;
-  void EdgePixel(uint32_t* dst, double X, double Y, double coverage) const;
-  void Interior(uint32_t* row, int x0, int x1, double Y, bool wide) const;
+  void DrawRow(uint32_t* row, int y, const SpanKernels& k) const;
+  void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
+  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k) const;
 };
 
 // Runs the strips of a frame on a few threads; the calling thread works too.
@@ -627,10 +680,19 @@ class SoftRaster::Workers {
   std::atomic<int> next_{0};
 };
 
-SoftRaster::SoftRaster(int threads)
+SoftKernel SoftRaster::Available(SoftKernel asked) {
+  if (asked == SoftKernel::Best) asked = CpuHasWideKernel() ? SoftKernel::Avx2 : SoftKernel::Sse2;
+  if (asked == SoftKernel::Avx2 && !CpuHasWideKernel()) asked = SoftKernel::Sse2;
+#if !defined(__SSE2__)
+  if (asked == SoftKernel::Sse2) asked = SoftKernel::Plain;
+#endif
+  return asked;
+}
+
+SoftRaster::SoftRaster(int threads, SoftKernel kernel)
     : threads_(threads > 0 ? threads
                            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads)),
-      wide_(CpuHasWideKernel()) {}
+      kernel_(Available(kernel)) {}
 
 SoftRaster::~SoftRaster() = default;
 
@@ -653,10 +715,24 @@ void SoftRaster::Add(const SoftQuad& q) {
   const bool upright = (std::fabs(m.b) <= 1e-6 * scale && std::fabs(m.c) <= 1e-6 * scale) ||
                        (std::fabs(m.a) <= 1e-6 * scale && std::fabs(m.d) <= 1e-6 * scale);
   if (!c.Place(q, upright ? 0 : 1, width_, height_)) return;
+  c.upright = upright;
+  if (kernel_ == SoftKernel::Pixman) c.corners = CellCorners(q);
   c.MapAxes(q, det, !upright);
   c.SetTint(q.tint);
   if (q.texture && !c.SetTexture(q)) return;
   commands_.push_back(c);
+}
+
+std::array<Vec2, 4> SoftRaster::CellCorners(const SoftQuad& q) {
+  const Affine& m = q.to_screen;
+  const double W = q.whole.w, H = q.whole.h;
+  std::array<Vec2, 4> corners{};
+  const std::array<std::pair<double, double>, 4> cell{{{q.cell.s0, q.cell.t0}, {q.cell.s1, q.cell.t0}, {q.cell.s1, q.cell.t1}, {q.cell.s0, q.cell.t1}}};
+  for (size_t k = 0; k < 4; ++k) {
+    const double lx = q.whole.x + cell[k].first * W, ly = q.whole.y + H - cell[k].second * H;
+    corners[k] = {static_cast<float>(m.a * lx + m.b * ly + m.tx), static_cast<float>(m.c * lx + m.d * ly + m.ty)};
+  }
+  return corners;
 }
 
 bool SoftRaster::Command::Place(const SoftQuad& q, double margin, int width, int height) {
@@ -729,24 +805,22 @@ bool SoftRaster::Command::SetTexture(const SoftQuad& q) {
   return true;
 }
 
-void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage) const {
+void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const {
   const int cover = static_cast<int>(coverage * 255 + 0.5);
   if (cover <= 0) return;
-  Lanes src;
   if (!image) {
-    src = Mul(Unpack(color), Splat(cover));
-  } else {
-    const double u = std::clamp(u0 + ux * X + uy * Y, bounds.umin / kFixedOne, bounds.umax / kFixedOne);
-    const double v = std::clamp(v0 + vx * X + vy * Y, bounds.vmin / kFixedOne, bounds.vmax / kFixedOne);
-    src = Mul(Sample(*image, ToFixed(u), ToFixed(v)), Mul(Unpack(color), Splat(cover)));
+    k.edge(dst, nullptr, 0, 0, color, cover);
+    return;
   }
-  *dst = Pack(Over(src, Unpack(*dst)));
+  const double u = std::clamp(u0 + ux * X + uy * Y, bounds.umin / kFixedOne, bounds.umax / kFixedOne);
+  const double v = std::clamp(v0 + vx * X + vy * Y, bounds.vmin / kFixedOne, bounds.vmax / kFixedOne);
+  k.edge(dst, image, ToFixed(u), ToFixed(v), color, cover);
 }
 
-void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, bool wide) const {
+void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k) const {
   const int n = xb - xa;
   if (!image) {
-    SolidSpan(row + xa, n, color);
+    k.solid(row + xa, n, color);
     return;
   }
   const double X = xa + 0.5;
@@ -754,7 +828,7 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, bool
   const double ub = ua + ux * (n - 1), vb = va + vx * (n - 1);
   const double reach = std::max({std::fabs(ua), std::fabs(ub), std::fabs(va), std::fabs(vb)});
   if (!(reach < kFixedLimit) || !(std::fabs(ux) < kStepLimit) || !(std::fabs(vx) < kStepLimit)) {
-    for (int x = xa; x < xb; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0);
+    for (int x = xa; x < xb; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0, k);
     return;
   }
   const int32_t u = ToFixed(ua), v = ToFixed(va), du = ToFixed(ux), dv = ToFixed(vx);
@@ -763,13 +837,13 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, bool
                       std::min<int64_t>(v, vEnd) >= bounds.vmin && std::max<int64_t>(v, vEnd) <= bounds.vmax;
   const bool unitStep = du == 1 << 16 && dv == 0 && (u & 0xFFFF) == 0 && (v & 0xFFFF) == 0;
   if (inside && unitStep) {
-    UnitSpan(row + xa, n, Tap(*image, u, v), image->opaque() && !tinted, tinted, Twice(color));
+    k.unit(row + xa, n, Tap(*image, u, v), image->opaque() && !tinted, tinted, color);
     return;
   }
-  PickSpan(!inside, tinted, wide)(row + xa, n, *image, u, v, du, dv, bounds, Twice(color));
+  k.textured[!inside][tinted](row + xa, n, *image, u, v, du, dv, bounds, color);
 }
 
-void SoftRaster::Command::DrawRow(uint32_t* row, int y, bool wide) const {
+void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k) const {
   const double Y = y + 0.5;
   const double sRow = s.base + s.dy * Y, tRow = t.base + t.dy * Y;
   Span outer{x0, x1};
@@ -783,21 +857,26 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, bool wide) const {
   auto edges = [&](int from, int to) {
     for (int x = from; x < to; ++x) {
       const double X = x + 0.5;
-      EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X));
+      EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X), k);
     }
   };
   edges(outer.x0, inner.x0);
-  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, wide);
+  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k);
   edges(inner.x1, outer.x1);
 }
 
 void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
   const int ya = strip * kStripRows, yb = std::min(height_, ya + kStripRows);
   for (int y = ya; y < yb; ++y) std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), width_, clear_);
+  if (kernel_ == SoftKernel::Pixman) {
+    DrawStripWithPixman(ya, yb, pixels, pitch);
+    return;
+  }
+  const SpanKernels& kernels = KernelsFor(kernel_);
   for (const Command& c : commands_) {
     const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
     for (int y = from; y < to; ++y)
-      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, wide_);
+      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels);
   }
 }
 
@@ -812,6 +891,86 @@ void SoftRaster::Finish(void* pixels, int pitch) {
     for (int i = 0; i < strips; ++i) job(i);
   }
   commands_.clear();
+}
+
+namespace {
+
+pixman_color_t PixmanColor(uint32_t premultiplied) {
+  auto wide = [&](int shift) { return static_cast<uint16_t>(((premultiplied >> shift) & 255) * 257); };
+  return {wide(16), wide(8), wide(0), wide(24)};
+}
+
+using PixmanImage = std::unique_ptr<pixman_image_t, decltype(&pixman_image_unref)>;
+
+PixmanImage Solid(uint32_t premultiplied) {
+  const pixman_color_t colour = PixmanColor(premultiplied);
+  return {pixman_image_create_solid_fill(&colour), &pixman_image_unref};
+}
+
+// The command's cell of its mip level as a pixman picture sampled like ours: frame pixel centres
+// mapped onto texel centres, bilinear; an upright cell extends its edge texels (the nine-slice
+// cells meet without seams), a turned one fades to nothing past them (its smoothed edge).
+template <class C>
+PixmanImage CellPicture(const C& c) {
+  const int tx0 = c.bounds.umin >> 16, ty0 = c.bounds.vmin >> 16;
+  const int tw = (c.bounds.umax >> 16) - tx0 + 1, th = (c.bounds.vmax >> 16) - ty0 + 1;
+  auto* bits = const_cast<uint32_t*>(c.image->row(ty0) + tx0);
+  PixmanImage picture(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, tw, th, bits, c.image->stride() * 4), &pixman_image_unref);
+  pixman_transform_t t;
+  auto fixed = [](double v) { return pixman_double_to_fixed(v); };
+  t.matrix[0][0] = fixed(c.ux), t.matrix[0][1] = fixed(c.uy), t.matrix[0][2] = fixed(c.u0 + 0.5 - tx0);
+  t.matrix[1][0] = fixed(c.vx), t.matrix[1][1] = fixed(c.vy), t.matrix[1][2] = fixed(c.v0 + 0.5 - ty0);
+  t.matrix[2][0] = 0, t.matrix[2][1] = 0, t.matrix[2][2] = pixman_fixed_1;
+  pixman_image_set_transform(picture.get(), &t);
+  pixman_image_set_filter(picture.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  pixman_image_set_repeat(picture.get(), c.upright ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+  return picture;
+}
+
+}  // namespace
+
+void SoftRaster::DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const {
+  PixmanImage frame(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width_, yb - ya,
+                                                      reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(ya) * pitch), pitch),
+                    &pixman_image_unref);
+  for (const Command& c : commands_) {
+    const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
+    if (from >= to) continue;
+    if (!c.image && !c.upright) {
+      // A turned solid quad: its two triangles, edges smoothed by pixman's coverage.
+      PixmanImage colour = Solid(c.color);
+      auto p = [&](size_t k) { return pixman_point_fixed_t{pixman_double_to_fixed(c.corners[k].x), pixman_double_to_fixed(c.corners[k].y - ya)}; };
+      const pixman_triangle_t triangles[2] = {{p(0), p(1), p(2)}, {p(0), p(2), p(3)}};
+      pixman_image_set_clip_region32(frame.get(), nullptr);
+      pixman_region32_t clip;
+      pixman_region32_init_rect(&clip, c.x0, from - ya, static_cast<unsigned>(c.x1 - c.x0), static_cast<unsigned>(to - from));
+      pixman_image_set_clip_region32(frame.get(), &clip);
+      pixman_composite_triangles(PIXMAN_OP_OVER, colour.get(), frame.get(), PIXMAN_a8, 0, 0, 0, 0, 2, triangles);
+      pixman_image_set_clip_region32(frame.get(), nullptr);
+      pixman_region32_fini(&clip);
+      continue;
+    }
+    PixmanImage source = c.image ? CellPicture(c) : Solid(c.color);
+    const int w = c.x1 - c.x0, h = to - from;
+    if (!c.image || !c.tinted) {
+      pixman_image_composite32(PIXMAN_OP_OVER, source.get(), nullptr, frame.get(), c.x0, from, 0, 0, c.x0, from - ya, w, h);
+      continue;
+    }
+    const uint32_t a = c.color >> 24;
+    if (c.color == (a << 24 | a << 16 | a << 8 | a)) {
+      // A white tint only fades the picture: one pass with the alpha as the mask.
+      PixmanImage fade = Solid(c.color);
+      pixman_image_composite32(PIXMAN_OP_OVER, source.get(), fade.get(), frame.get(), c.x0, from, 0, 0, c.x0, from - ya, w, h);
+      continue;
+    }
+    // A coloured tint multiplies every channel, alpha included, before the blend: pixman needs
+    // the product in a picture of its own first.
+    PixmanImage tint = Solid(c.color);
+    pixman_image_set_component_alpha(tint.get(), 1);
+    PixmanImage product(pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, nullptr, 0), &pixman_image_unref);
+    pixman_image_composite32(PIXMAN_OP_SRC, source.get(), tint.get(), product.get(), c.x0, from, 0, 0, 0, 0, w, h);
+    pixman_image_composite32(PIXMAN_OP_OVER, product.get(), nullptr, frame.get(), 0, 0, 0, 0, c.x0, from - ya, w, h);
+  }
 }
 
 bool IsSoftwareRenderer(SDL_Renderer* renderer) {

@@ -5,6 +5,7 @@
 // few worker threads. SDL then only copies the finished frame.
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -117,11 +118,18 @@ struct SoftQuad {
   SDL_Rect clip{0, 0, 0, 0};    // frame pixels that may change
 };
 
+// The pixel kernels the compositor can run: the plain C++ ones (phones, and any CPU without
+// SSE2), SSE2 two pixels at a time, AVX2 four; all three give identical pixels. Pixman draws
+// the same quads through its own affine bilinear compositing, for comparison (its edges and
+// rounding differ slightly). Best is the fastest of ours that the CPU runs.
+enum class SoftKernel { Best, Plain, Sse2, Avx2, Pixman };
+
 // Records one frame's quads in drawing order and draws them into a caller's frame buffer.
 class SoftRaster {
  public:
-  // `threads` counts the calling thread; 0 picks from the machine's cores.
-  explicit SoftRaster(int threads = 0);
+  // `threads` counts the calling thread; 0 picks from the machine's cores. A kernel the build or
+  // CPU lacks falls back to the next simpler one.
+  explicit SoftRaster(int threads = 0, SoftKernel kernel = SoftKernel::Best);
   ~SoftRaster();
   SoftRaster(const SoftRaster&) = delete;
   SoftRaster& operator=(const SoftRaster&) = delete;
@@ -134,16 +142,21 @@ class SoftRaster {
   void Add(const SoftQuad& quad);
   // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads.
   void Finish(void* pixels, int pitch);
+  // The kernel that draws: the one asked for, or what it fell back to.
+  SoftKernel kernel() const { return kernel_; }
+  static SoftKernel Available(SoftKernel asked);
 
  private:
   struct Command;
   class Workers;
   void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
+  void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
+  static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
 
   int width_ = 0, height_ = 0;
   uint32_t clear_ = 0;
   int threads_;
-  bool wide_;  // the CPU runs the four-pixel kernel
+  SoftKernel kernel_;
   std::vector<Command> commands_;
   std::unique_ptr<Workers> workers_;
 };

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "engine/font_library.h"
 #include "engine/log.h"
 #include "engine/picture_limits.h"
+#include "engine/text_layout.h"
 #include "engine/utf8.h"
 
 namespace eng {
@@ -17,13 +19,8 @@ SDL_Color ToSdlColor(Color c) {
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-int WrappedAlignOf(TextAlign a) {
-  switch (a) {
-    case TextAlign::TopLeft: case TextAlign::Left: case TextAlign::BottomLeft: return TTF_WRAPPED_ALIGN_LEFT;
-    case TextAlign::TopRight: case TextAlign::Right: case TextAlign::BottomRight: return TTF_WRAPPED_ALIGN_RIGHT;
-    default: return TTF_WRAPPED_ALIGN_CENTER;
-  }
-}
+// Where a line sits across the picture: 0 left, 1 centre, 2 right.
+int ColumnOf(TextAlign a) { return static_cast<int>(a) % 3; }
 
 // A text's picture may take a quarter of the texels of the largest picture.
 constexpr double kMaxTextTexels = static_cast<double>(kMaxPictureTexels) / 4;
@@ -71,24 +68,58 @@ std::string Excerpt(std::string_view text) {
   return start.size() == text.size() ? std::string(text) : std::string(start) + "...";
 }
 
-// A wrapped picture is one row per line, each row a line skip below the previous one.
-int LinesIn(const SDL_Surface& surface, TTF_Font* font) {
+// The lines drawn one under the other, each placed across the picture by its column. The text
+// has one colour, so where lines overlap the stronger coverage is kept.
+SDL_Surface* StackLines(TTF_Font* font, std::string_view text, const std::vector<TextLine>& lines, SDL_Color color,
+                        int column) {
+  std::vector<SurfacePtr> drawn;
+  int width = 0;
+  for (const TextLine& line : lines) {
+    const std::string part(text.substr(line.begin, line.end - line.begin));
+    SDL_Surface* s = part.empty() ? nullptr : TTF_RenderUTF8_Blended(font, part.c_str(), color);
+    if (!part.empty() && !s) return nullptr;
+    if (s) width = std::max(width, s->w);
+    drawn.emplace_back(s);
+  }
   const int skip = std::max(TTF_FontLineSkip(font), 1);
-  const int first = std::max(TTF_FontHeight(font), skip);
-  return 1 + std::max(0, static_cast<int>(std::lround(static_cast<float>(surface.h - first) / skip)));
+  const int height = std::max(TTF_FontHeight(font), skip) + skip * (static_cast<int>(lines.size()) - 1);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!picture) return nullptr;
+  SDL_FillRect(picture, nullptr, 0);
+  for (size_t k = 0; k < drawn.size(); ++k) {
+    SDL_Surface* line = drawn[k].get();
+    if (!line || SDL_LockSurface(line) != 0) continue;
+    const int x0 = (width - line->w) * column / 2, y0 = static_cast<int>(k) * skip;
+    for (int y = 0; y < line->h && y0 + y < height; ++y) {
+      const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(line->pixels) + static_cast<ptrdiff_t>(y) * line->pitch);
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture->pixels) + static_cast<ptrdiff_t>(y0 + y) * picture->pitch) + x0;
+      for (int x = 0; x < line->w; ++x)
+        if ((from[x] >> 24) > (to[x] >> 24)) to[x] = from[x];
+    }
+    SDL_UnlockSurface(line);
+  }
+  return picture;
 }
 
 }  // namespace
 
 void Text::set_text(std::string text) {
   const size_t given = text.size();
+  text = ValidUtf8(text);
   text.resize(Utf8Prefix(text, kMaxBytes).size());
   if (text == text_) return;
   if (text.size() < given)
     LogWarn("text: \"" + Excerpt(text) + "\" is " + std::to_string(given) + " bytes long; only the first " +
             std::to_string(text.size()) + " are drawn");
   text_ = std::move(text);
+  right_to_left_ = DirectionOf(text_) == TTF_DIRECTION_RTL;
   Invalidate();
+}
+
+TextAlign Text::drawn_align() const {
+  if (!right_to_left_) return align_;
+  const int column = static_cast<int>(align_) % 3, row = static_cast<int>(align_) / 3;
+  return static_cast<TextAlign>(row * 3 + (2 - column));
 }
 
 void Text::set_font_size(int px) {
@@ -182,7 +213,6 @@ void Text::Render() {
   if (!picture) return;
   surface_.reset(picture);
   drawn_font_size_ = px;
-  if (TTF_Font* font = FontLibrary::Current()->Get(language_, px, bold_)) line_count_ = LinesIn(*picture, font);
 }
 
 bool Text::Fits(const SDL_Surface& picture) const {
@@ -217,7 +247,7 @@ SDL_Surface* Text::CutToLimits(SDL_Surface* picture) const {
   const int w = std::min(picture->w, kMaxPictureSide);
   const int h = static_cast<int>(std::min<int64_t>({picture->h, kMaxPictureSide, kMaxPictureTexels / w}));
   // The part the renderer places at the anchor: left, middle or right; top, middle or bottom.
-  const int column = static_cast<int>(align_) % 3, row = static_cast<int>(align_) / 3;
+  const int column = ColumnOf(drawn_align()), row = static_cast<int>(align_) / 3;
   SDL_Rect kept{(picture->w - w) * column / 2, (picture->h - h) * row / 2, w, h};
   SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, picture->format->format);
   SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
@@ -238,21 +268,19 @@ SDL_Surface* Text::RenderAt(int& px) {
   TTF_Font* font = fonts->Get(language_, px, bold_);
   if (!font) return nullptr;
   const int wrap_px = WrapWidth();
-  TTF_SetFontDirection(font, DirectionOf(text_));
+  TTF_SetFontDirection(font, right_to_left_ ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
   if (const int bounded = BoundedSize(font, px, wrap_px); bounded != px) {
     px = bounded;
     font = fonts->Get(language_, px, bold_);
     if (!font) return nullptr;
-    TTF_SetFontDirection(font, DirectionOf(text_));
+    TTF_SetFontDirection(font, right_to_left_ ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
   }
+  const std::vector<TextLine> lines = BreakLines(font, text_, wrap_px);
   const SDL_Color color = ToSdlColor(color_);
-  SDL_Surface* picture = nullptr;
-  if (wrap_px == 0 && text_.find('\n') == std::string::npos) {
-    picture = TTF_RenderUTF8_Blended(font, text_.c_str(), color);
-  } else {
-    TTF_SetFontWrappedAlign(font, WrappedAlignOf(align_));
-    picture = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), color, static_cast<Uint32>(wrap_px));
-  }
+  SDL_Surface* picture = lines.size() == 1 && lines[0].begin == 0 && lines[0].end == text_.size()
+                             ? TTF_RenderUTF8_Blended(font, text_.c_str(), color)
+                             : StackLines(font, text_, lines, color, ColumnOf(drawn_align()));
+  if (picture) line_count_ = static_cast<int>(lines.size());
   if (!picture) {
     const std::string excerpt = Excerpt(text_);
     LogOnce(LogLevel::Warn, "text:render:" + excerpt, "text: cannot draw \"" + excerpt + "\": " + TTF_GetError());

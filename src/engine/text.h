@@ -1,8 +1,9 @@
 #pragma once
 // Draws a string inside the node's rectangle with a font that covers the text's language,
 // shaped by HarfBuzz through SDL2_ttf. The picture is rebuilt only when something it shows changes.
-// The whole string runs in the direction of its first letter that has one (Arabic and Hebrew right
-// to left); mixed-direction runs inside one string are not reordered.
+// The whole string runs in its paragraph's direction (Arabic and Hebrew right to left), and lines
+// break by the Unicode line-breaking rules; mixed-direction runs inside one string are not
+// reordered. Malformed UTF-8 is drawn as U+FFFD.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -39,6 +40,9 @@ class Text : public Component {
   // The horizontal part aligns wrapped lines inside the picture; the renderer places the picture.
   TextAlign align() const { return align_; }
   void set_align(TextAlign a);
+  // The alignment drawn: a right-to-left paragraph mirrors left and right, so a label anchored
+  // where a left-to-right text starts is anchored where a right-to-left one starts.
+  TextAlign drawn_align() const;
   bool bold() const { return bold_; }
   void set_bold(bool b);
   // Wraps lines at the rectangle's width; otherwise a single line that may overflow.
@@ -90,6 +94,7 @@ class Text : public Component {
   bool bold_ = false;
   bool wrap_ = true;
   bool raycast_target_ = false;
+  bool right_to_left_ = false;
   int best_fit_min_ = 0;
   int drawn_font_size_ = 0;
   std::string language_;

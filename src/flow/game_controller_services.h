@@ -158,3 +158,7 @@ struct GameControllerServices {
   // The wall clock of the launch times; none: the system clock.
   std::function<std::chrono::system_clock::time_point()> now;
 };
+
+// The services the controller calls that `services` leaves unset (each would fall back to its
+// null or desktop default without a word); the production wiring logs each at start-up.
+std::vector<std::string_view> UnsetControllerServices(const GameControllerServices& services);

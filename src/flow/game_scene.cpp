@@ -28,6 +28,9 @@
 #include "text/language_manager.h"
 #include "text/language_setup.h"
 #include "platform/app_links.h"
+#include "platform/game_ad_policy.h"
+#include "platform/return_notification.h"
+#include "platform/screen_rotation.h"
 #include "platform/url_opener.h"
 #include "text/template_texts.h"
 #include "ui/game_panels.h"
@@ -328,6 +331,23 @@ PlayServices GameScene::MakePlayServices() {
   return play;
 }
 
+// The desktop's own sides of the phone's services: no ads, no notifications, the window as the
+// player sizes it.
+void GameScene::WireDesktopServices(GameControllerServices& services) {
+  if (!services.ads) {
+    desktopAds_ = std::make_unique<DesktopAdPolicy>();
+    services.ads = desktopAds_.get();
+  }
+  if (!services.notification) {
+    desktopNotification_ = std::make_unique<DesktopReturnNotification>();
+    services.notification = desktopNotification_.get();
+  }
+  if (!services.rotation) {
+    desktopRotation_ = std::make_unique<DesktopScreenRotation>();
+    services.rotation = desktopRotation_.get();
+  }
+}
+
 void GameScene::BuildController(eng::Node& root) {
   eng::Node* node = root.AddChild("Controller");
   DelayManager::Instance();
@@ -354,6 +374,9 @@ void GameScene::BuildController(eng::Node& root) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };
   services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };
+  WireDesktopServices(services);
+  for (std::string_view name : UnsetControllerServices(services))
+    eng::LogError("GameScene: the controller service \"" + std::string(name) + "\" is not wired");
   controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, MakePlayServices());
   app_.on_key = [this](const SDL_KeyboardEvent& e) {
     if (GameController* controller = controller_.Get()) controller->OnKey(e);

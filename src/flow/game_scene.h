@@ -36,6 +36,10 @@ class DataManager;
 class GamePanels;
 class HintService;
 class WinPresentation;
+class GameAdPolicy;
+class ReturnNotification;
+class ScreenRotation;
+struct GameControllerServices;
 class UrlOpener;
 class Game;
 struct PlayServices;
@@ -85,6 +89,7 @@ class GameScene {
   void BuildPanels();
   PanelHooks MakePanelHooks();
   void BuildController(eng::Node& root);
+  void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
 
   eng::App& app_;
@@ -106,6 +111,9 @@ class GameScene {
   // Stand-ins for the hint code and the win panel's side until they exist: they log once.
   std::unique_ptr<HintService> hints_;
   std::unique_ptr<WinPresentation> win_;
+  std::unique_ptr<GameAdPolicy> desktopAds_;
+  std::unique_ptr<ReturnNotification> desktopNotification_;
+  std::unique_ptr<ScreenRotation> desktopRotation_;
   // Owned by their nodes, which may go before this object does.
   eng::Handle<AdaptiveController> layout_;
   eng::Handle<UIBackgroud> background_;

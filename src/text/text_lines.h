@@ -1,7 +1,5 @@
 #pragma once
-// Where the lines of a text widget begin, as the engine's text drawing breaks them: at a line
-// feed, and, when the widget wraps, after the last space or tab that lets the line fit, else in
-// the middle of a word.
+// Where the lines of a text widget begin, exactly as the engine's text drawing breaks them.
 #include <SDL_ttf.h>
 
 #include <cstddef>

@@ -361,9 +361,10 @@ TEST_F(RenderTest, RectMasksClipTurnedContentToTheirBounds) {
     }
 }
 
-// The compositor splits a large frame into strips drawn on several threads; the picture must not
-// depend on how many.
-TEST(SoftRasterTest, ThreadsDoNotChangeThePicture) {
+// The compositor splits a large frame into strips drawn on several threads, with kernels of
+// plain C++, SSE2 or AVX2: the picture must not depend on how many threads nor on the kernel.
+// Pixman draws the same quads through its own compositing, nearly alike.
+TEST(SoftRasterTest, ThreadsAndKernelsDoNotChangeThePicture) {
   std::mt19937 random(7);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
   eng::SoftImage picture(64, 48);
@@ -372,10 +373,13 @@ TEST(SoftRasterTest, ThreadsDoNotChangeThePicture) {
   eng::SoftMips mips(std::move(picture));
   std::vector<eng::SoftQuad> quads;
   for (int i = 0; i < 80; ++i) {
-    const float angle = uniform(-3.2f, 3.2f), scale = uniform(0.3f, 4.0f);
+    // Every fifth quad upright at its own size on whole pixels, every fifth upright enlarged.
+    const float angle = i % 5 < 2 ? 0.0f : uniform(-3.2f, 3.2f);
+    const float scale = i % 5 == 0 ? 1.0f : i % 5 == 1 ? uniform(1.2f, 3.0f) : uniform(0.3f, 4.0f);
+    const float x = i % 5 == 0 ? std::round(uniform(0, 640)) : uniform(0, 640);
+    const float y = i % 5 == 0 ? std::round(uniform(0, 720)) : uniform(0, 720);
     eng::SoftQuad q;
-    q.to_screen = {std::cos(angle) * scale, std::sin(angle) * scale, uniform(0, 640),
-                   std::sin(angle) * scale, -std::cos(angle) * scale, uniform(0, 720)};
+    q.to_screen = {std::cos(angle) * scale, std::sin(angle) * scale, x, std::sin(angle) * scale, -std::cos(angle) * scale, y};
     q.whole = {-32, -24, 64, 48};
     q.texture = i % 3 ? &mips : nullptr;
     q.src = {0, 0, 64, 48};
@@ -383,17 +387,33 @@ TEST(SoftRasterTest, ThreadsDoNotChangeThePicture) {
     q.clip = i % 4 ? SDL_Rect{0, 0, 1 << 20, 1 << 20} : SDL_Rect{100, 150, 300, 250};
     quads.push_back(q);
   }
-  auto draw = [&](int threads) {
-    eng::SoftRaster raster(threads);
+  auto draw = [&](int threads, eng::SoftKernel kernel) {
+    eng::SoftRaster raster(threads, kernel);
     std::vector<Uint32> frame(640 * 720);
     raster.Begin(640, 720, 0xFF102030u);
     for (const auto& q : quads) raster.Add(q);
     raster.Finish(frame.data(), 640 * 4);
     return frame;
   };
-  const auto alone = draw(1);
-  EXPECT_EQ(draw(4), alone);
+  const auto alone = draw(1, eng::SoftKernel::Plain);
   EXPECT_NE(std::count(alone.begin(), alone.end(), 0xFF102030u), static_cast<long>(alone.size())) << "quads were drawn";
+  EXPECT_EQ(draw(4, eng::SoftKernel::Plain), alone);
+  for (const eng::SoftKernel kernel : {eng::SoftKernel::Sse2, eng::SoftKernel::Avx2, eng::SoftKernel::Best}) {
+    SCOPED_TRACE(static_cast<int>(kernel));
+    if (eng::SoftRaster::Available(kernel) != kernel && kernel != eng::SoftKernel::Best) continue;  // the CPU lacks it
+    EXPECT_EQ(draw(1, kernel), alone);
+    EXPECT_EQ(draw(4, kernel), alone);
+  }
+  const auto pixman = draw(4, eng::SoftKernel::Pixman);
+  ASSERT_EQ(pixman.size(), alone.size());
+  long apart = 0;
+  for (size_t k = 0; k < alone.size(); ++k) {
+    int most = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      most = std::max(most, std::abs(static_cast<int>((alone[k] >> shift) & 255) - static_cast<int>((pixman[k] >> shift) & 255)));
+    apart += most > 24;
+  }
+  EXPECT_LT(apart, static_cast<long>(alone.size()) / 50) << "pixman's picture should differ only along edges";
 }
 
 // A picture kept only from a coarser level (half size) still draws whole when it is drawn

@@ -16,6 +16,8 @@
 #include "engine/node.h"
 #include "engine/picture_limits.h"
 #include "engine/text.h"
+#include "engine/text_layout.h"
+#include "engine/utf8.h"
 #include "support/harness.h"
 
 using eng::Color;
@@ -358,3 +360,137 @@ TEST(FontLibraryTest, TextWithoutALibraryIsNotDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drawn part of every line of `text` as BreakLines answers it.
+std::vector<std::string> LinesOf(TTF_Font* font, const std::string& text, int width) {
+  std::vector<std::string> lines;
+  for (const eng::TextLine& l : eng::BreakLines(font, text, width)) lines.push_back(text.substr(l.begin, l.end - l.begin));
+  return lines;
+}
+
+int WidthOf(TTF_Font* font, const std::string& s) {
+  int w = 0, h = 0;
+  TTF_SizeUTF8(font, s.c_str(), &w, &h);
+  return w;
+}
+
+}  // namespace
+
+TEST_F(TextTest, LinesBreakByTheUnicodeRulesAndAreDrawnAsMeasured) {
+  struct Case {
+    const char* text;
+    const char* language;
+    int width;
+    std::vector<std::string> neverStartLines;  // marks the rules keep at the end of the previous line
+  };
+  const Case cases[] = {
+      {kLongSentence, "en", 150, {}},
+      {"Voulez-vous vraiment recommencer la partie ? Oui !", "fr", 120, {"?", "!"}},
+      {"你好，世界。这是一副只有四十八张牌的纸牌游戏。", "zh-cn", 100, {"，", "。"}},
+      {"well-known self-contained card-game", "en", 90, {"-"}},
+      {"first line\nsecond line that wraps here\n\nfourth", "en", 120, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Text* t = Label(c.text, {static_cast<float>(c.width), 400}, c.language);
+    TTF_Font* font = fonts_.Get(c.language, 24, false);
+    ASSERT_NE(font, nullptr);
+    const std::vector<std::string> lines = LinesOf(font, c.text, c.width);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(t->LineCount(), static_cast<int>(lines.size())) << "the widget draws the lines that were measured";
+    for (const std::string& line : lines) {
+      SCOPED_TRACE(line);
+      // Only a single character wider than the line may overflow it.
+      size_t one = 0;
+      if (!line.empty()) eng::NextCodePoint(line, one);
+      if (one < line.size()) {
+        EXPECT_LE(WidthOf(font, line), c.width);
+      }
+      for (const std::string& mark : c.neverStartLines) EXPECT_NE(line.rfind(mark, 0), 0u) << "a line starts with " << mark;
+    }
+  }
+  // A word wider than the line is cut inside it rather than drawn past the edge.
+  TTF_Font* font = fonts_.Get("en", 24, false);
+  const std::vector<std::string> cut = LinesOf(font, "Kartenspielregelwerk", 80);
+  ASSERT_GE(cut.size(), 2u);
+  std::string joined;
+  for (const std::string& l : cut) joined += l;
+  EXPECT_EQ(joined, "Kartenspielregelwerk");
+}
+
+TEST_F(TextTest, ARightToLeftParagraphRunsFromTheRightAndStartsAtTheRightOfItsBox) {
+  // The thin alef comes first in the text: drawn right to left it stands at the right end, the
+  // wide joined meems at the left.
+  Text* t = Label("ا مممممم", {800, 60}, "ar");
+  SDL_Surface* s = t->Surface();
+  ASSERT_NE(s, nullptr);
+  const auto pixels = PixelsOf(s);
+  // The runs of columns with ink, left to right: the space parts the two words.
+  std::vector<std::pair<int, int>> runs;
+  for (int x = 0; x < s->w; ++x) {
+    bool ink = false;
+    for (int y = 0; y < s->h && !ink; ++y) ink = pixels[static_cast<size_t>(y * s->w + x)].a > 0;
+    if (!ink) continue;
+    if (runs.empty() || runs.back().second != x - 1) runs.push_back({x, x});
+    else runs.back().second = x;
+  }
+  ASSERT_GE(runs.size(), 2u);
+  const int leftWidth = runs.front().second - runs.front().first, rightWidth = runs.back().second - runs.back().first;
+  EXPECT_GT(leftWidth, 3 * rightWidth) << "the alef must stand at the right";
+
+  // A label anchored at the left for left-to-right texts starts at the right for this one; its
+  // vertical anchor stays.
+  struct Case {
+    eng::TextAlign given, drawn;
+  };
+  for (const Case& c : {Case{eng::TextAlign::Left, eng::TextAlign::Right}, Case{eng::TextAlign::TopRight, eng::TextAlign::TopLeft},
+                        Case{eng::TextAlign::Bottom, eng::TextAlign::Bottom}}) {
+    t->set_align(c.given);
+    EXPECT_EQ(t->drawn_align(), c.drawn);
+    Text* english = Label("Score", {800, 60});
+    english->set_align(c.given);
+    EXPECT_EQ(english->drawn_align(), c.given);
+  }
+}
+
+TEST(Utf8, MalformedSequencesReadAsReplacementCharacters) {
+  const std::string kBad = "\xEF\xBF\xBD";
+  struct Case {
+    std::string given, valid;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"Ünïcödé 中文 😀", "Ünïcödé 中文 😀"},
+      {"a\x80" "b", "a" + kBad + "b"},                       // a stray continuation byte
+      {"a\xC3", "a" + kBad},                                  // cut at the end
+      {"\xC3(", kBad + "("},                                  // a lead byte without its continuation
+      {"\xC0\xAF", kBad + kBad},                              // an overlong slash
+      {"\xE0\x80\xAF", kBad + kBad + kBad},                   // overlong in three bytes
+      {"\xED\xA0\x80", kBad + kBad + kBad},                   // a surrogate
+      {"\xF4\x90\x80\x80", kBad + kBad + kBad + kBad},        // past U+10FFFF
+      {"\xE4\xB8" "x", kBad + "x"},                           // a three-byte sequence cut short
+      {"\xFF\xFE", kBad + kBad},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(eng::ValidUtf8(c.given), c.valid);
+  }
+  size_t i = 0;
+  EXPECT_EQ(eng::NextCodePoint("\xF0\x9F\x98\x80", i), U'😀');
+  EXPECT_EQ(i, 4u);
+}
+
+TEST(Utf8, AParagraphTakesTheDirectionOfItsFirstStrongLetter) {
+  struct Case {
+    const char* text;
+    TTF_Direction direction;
+  };
+  for (const Case& c : {Case{"Score", TTF_DIRECTION_LTR}, Case{"مرحبا", TTF_DIRECTION_RTL}, Case{"שלום", TTF_DIRECTION_RTL},
+                        Case{"123: שלום abc", TTF_DIRECTION_RTL}, Case{"(OK) مرحبا", TTF_DIRECTION_LTR},
+                        Case{"12:05", TTF_DIRECTION_LTR}, Case{"", TTF_DIRECTION_LTR}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(eng::DirectionOf(c.text), c.direction);
+  }
+}

@@ -11,6 +11,8 @@
 #include "data/data_manager.h"
 #include "engine/pref_store.h"
 #include "engine/scene.h"
+#include "engine/tween.h"
+#include "play/play_services.h"
 #include "fake_services.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
@@ -143,6 +145,25 @@ class ControllerScene {
     Data().SetFirstInTime_FB(DateTime2Str(ToDateTime(FixedNow())));
   }
 
+  // A celebration of two seconds on the engine's tweens that keeps its end callback, so a test can
+  // also call it late, as a presentation that outlived the win would.
+  struct RecordingWin final : WinPresentation {
+    explicit RecordingWin(eng::TweenManager& tweens) : tweens(tweens) {}
+    void SetWinPanelHightScore(int) override {}
+    eng::TweenPtr PlayAnition(std::function<void()> onComplete) override {
+      ++celebrations;
+      lastComplete = onComplete;
+      eng::SequencePtr s = tweens.NewSequence();
+      s->AppendInterval(2.0f);
+      s->OnComplete(std::move(onComplete));
+      return s;
+    }
+    void OnWinEvent() override {}
+    eng::TweenManager& tweens;
+    int celebrations = 0;
+    std::function<void()> lastComplete;
+  };
+
   GameController& Build(GameControllerSettings settings = {}) {
     GameControllerServices s;
     s.app = &h.app();
@@ -156,6 +177,7 @@ class ControllerScene {
     s.homeQuit = [this] { quits++; };
     PlayServices play;
     play.sounds = &sounds;
+    play.win = &win;
     controllerNode = h.app().scene().root().AddChild("GameController");
     controller = controllerNode->AddComponent<GameController>(settings, s, play);
     return *controller;
@@ -187,6 +209,7 @@ class ControllerScene {
   FakeRotation rotation{h.app()};
   FakePanels panels;
   RecordingSounds sounds;
+  RecordingWin win{h.app().tweens()};
   TemplateSource source;
   std::unique_ptr<Game> game;
   std::unique_ptr<UIManager> ui;

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "flow/game_controller_services.h"
+#include "platform/game_ad_policy.h"
+#include "platform/screen_rotation.h"
 #include "engine/node.h"
 #include "engine/pointer.h"
 #include "game/game_scene_fixture.h"
@@ -62,7 +65,21 @@ TEST(PlayServicesWiring, UnsetPlayServicesNamesEveryServiceLeftOut) {
   }
 }
 
-TEST(GameSceneWiring, TheSceneWiresEveryPlayService) {
+TEST(ControllerServicesWiring, UnsetControllerServicesNamesEveryServiceLeftOut) {
+  const Names all = {"app", "data", "ui", "layout", "language", "bottomBar", "panels", "audio", "ads", "notification", "rotation"};
+  EXPECT_EQ(UnsetControllerServices(GameControllerServices{}), all);
+  // Only the set ones drop out.
+  DesktopAdPolicy ads;
+  DesktopScreenRotation rotation;
+  NullGameAudio audio;
+  GameControllerServices some;
+  some.ads = &ads;
+  some.rotation = &rotation;
+  some.audio = &audio;
+  EXPECT_EQ(UnsetControllerServices(some), (Names{"app", "data", "ui", "layout", "language", "bottomBar", "panels", "notification"}));
+}
+
+TEST(GameSceneWiring, TheSceneWiresEveryPlayAndControllerService) {
   eng::LogCapture capture;
   GameSceneFixture scene;
   EXPECT_FALSE(capture.Contains("is not wired"));

@@ -184,40 +184,31 @@ TEST_F(LanguageTextTest, LineStartsMatchTheEnginesLayout) {
   }
 }
 
-// A real layout: find a width at which a line starts with "，", then let TextFit mend it.
-TEST_F(LanguageTextTest, TextFitMovesTheLastCharacterDownWithTheMark) {
+// The line breaker keeps a closing mark with the character before it at every width, so a real
+// layout gives TextFit nothing to mend: the text stays as it was given.
+TEST_F(LanguageTextTest, NoWidthPutsTheCommaAtALineStartAndTextFitLeavesTheText) {
   const std::string sentence = "这是一个很长的句子，我们需要检查它的换行是否正确";
   const size_t comma = sentence.find("，");
-  std::optional<float> width;
-  for (float w = 60; w < 400 && !width; w += 1) {
-    eng::Text* probe = Label({w, 40}, "zh-cn");
-    probe->set_text(sentence);
-    const std::vector<size_t> starts = TextLineStarts(*probe);
-    if (std::find(starts.begin(), starts.end(), comma) != starts.end()) width = w;
-    probe->node().Destroy();
+  int wrapped = 0;
+  for (float w = 60; w < 400; w += 1) {
+    eng::Text* t = Label({w, 40}, "zh-cn");
+    t->node().AddComponent<TextFit>();
+    t->set_text(sentence);
+    h.Frames(1);
+    const std::vector<size_t> starts = TextLineStarts(*t);
+    wrapped += starts.size() > 1;
+    EXPECT_EQ(std::find(starts.begin(), starts.end(), comma), starts.end()) << "width " << w;
+    EXPECT_EQ(t->text(), sentence) << "width " << w;
+    t->node().Destroy();
   }
-  ASSERT_TRUE(width) << "no width puts the comma at a line start";
-  h.Frames(1);
-
-  eng::Text* t = Label({*width, 40}, "zh-cn");
-  t->node().AddComponent<TextFit>();
-  t->set_text(sentence);
-  h.Frames(1);
-  const std::string& fixed = t->text();
-  // The character before the comma now begins a line of its own making.
-  const size_t before = comma - std::string("子").size();
-  EXPECT_EQ(fixed, sentence.substr(0, before) + "\n" + sentence.substr(before));
-  const std::vector<size_t> starts = TextLineStarts(*t);
-  EXPECT_EQ(static_cast<int>(starts.size()), t->LineCount());
-  for (size_t i = 1; i < starts.size(); ++i)
-    EXPECT_NE(fixed.compare(starts[i], std::string("，").size(), "，"), 0) << "line " << i << " starts with the comma";
+  EXPECT_GT(wrapped, 100) << "most widths wrap the sentence";
 
   // A text whose lines start with letters is left alone, even when its width changes.
-  eng::Text* plain = Label({*width, 40}, "en");
+  eng::Text* plain = Label({120, 40}, "en");
   plain->node().AddComponent<TextFit>();
   plain->set_text(kLong);
   h.Frames(1);
-  plain->node().set_size_delta({*width + 37, 40});
+  plain->node().set_size_delta({157, 40});
   h.Frames(1);
   EXPECT_EQ(plain->text(), kLong);
 }

@@ -2,6 +2,8 @@
 // goes, the completion bonus, undo of a completing move, the win, and the clock.
 #include <gtest/gtest.h>
 
+#include "engine/log.h"
+
 #include <algorithm>
 #include <ostream>
 #include <string>
@@ -245,6 +247,36 @@ TEST_F(Completion, FillingTheEighthSlotWinsWithTheTimeBonus) {
   EXPECT_EQ(bar.back(), "undo off");
   m.Frames(120);
   EXPECT_TRUE(m.controller().IsState(GameState::GameWin)) << "a won game waits for a new deal";
+}
+
+// A win left early (a new deal before its celebration ended) must not bring the win banner over
+// the next game: its delayed call, its celebration and any late end callback are dropped.
+TEST_F(Completion, AWinLeftEarlyDropsItsLateCallbacks) {
+  struct Case {
+    const char* name;
+    int framesBeforeLeaving;  // -1: never left
+    int celebrations;
+    bool banner;
+  };
+  for (const Case& c : {Case{"stays", -1, 1, true}, Case{"left before the celebration", 30, 0, false},
+                        Case{"left during the celebration", 90, 1, false}}) {
+    SCOPED_TRACE(c.name);
+    MoveScene m;
+    Lay(m, {0, false, false, 0}, {{0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {3, 0}, {3, 1}});
+    m.controller().PushAll(m.C(0, 0));
+    ASSERT_TRUE(m.scene.RunUntil(GameState::GameWin, 600));
+    eng::LogCapture log;
+    if (c.framesBeforeLeaving >= 0) {
+      m.Frames(c.framesBeforeLeaving);
+      m.controller().NewRandomGame();
+      ASSERT_FALSE(m.controller().IsState(GameState::GameWin));
+    }
+    m.Frames(240);
+    if (c.framesBeforeLeaving >= 0 && m.scene.win.lastComplete) m.scene.win.lastComplete();
+    m.Frames(2);
+    EXPECT_EQ(m.scene.win.celebrations, c.celebrations);
+    EXPECT_EQ(log.Contains("no win banner"), c.banner) << "the win screen follows only a win still shown";
+  }
 }
 
 TEST(TimeBonus, IsAMillionOverTheWholeSeconds) {
