@@ -19,6 +19,8 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/task.h"
+#include "flow/game.h"
+#include "game_scene_fixture.h"
 #include "support/harness.h"
 
 using testing_support::TempDir;
@@ -287,6 +289,48 @@ TEST(SoundWithoutDevice, EverythingRunsSilentlyAndTheLackIsToldOnce) {
   for (int i = 0; i < 5; ++i) tasks.Update(kFrame);
   EXPECT_TRUE(called) << "queues keep their timing without a device";
   EXPECT_EQ(log.Count("audio: cannot"), 1u) << "the missing device is told once, and nothing else complains";
+}
+
+}  // namespace
+
+namespace {
+
+// The whole game on the disk driver: a new game's deal sounds, and a tap on a card answers with its sound
+// (the card move, or the error when the card cannot go) from the next buffer.
+TEST(GameSoundInPlay, TheDealSoundsAndATapAnswersWithinOneBuffer) {
+  TempDir temp;
+  const std::filesystem::path raw = temp.path() / "game.raw";
+  EnvVar driver{"SDL_AUDIODRIVER", "disk"};
+  EnvVar file{"SDL_DISKAUDIOFILE", raw.string()};
+  GameSceneFixture s;
+  ASSERT_TRUE(s.audio.is_open());
+  s.StartPlaying();
+  // The first launch's deal comes with the tutorial, silently; a new game's deal sounds.
+  ASSERT_TRUE(s.host->Key("n"));
+  s.h.Frames(2);
+  for (int i = 0; i < 600 && !s.scene->game().CanPlay(); ++i) s.h.Frames(1);
+  ASSERT_TRUE(s.scene->game().CanPlay());
+  const nlohmann::json state = s.State();
+  const int top = state["columns"][0]["canMove"].back();
+  const auto at = s.host->CardCenter(top);
+  ASSERT_TRUE(at.has_value());
+  s.host->PointerDown(at->first, at->second);
+  s.host->PointerUp(at->first, at->second);
+  s.h.Frames(1);
+  ASSERT_NE(AndroidAutio::Instance(), nullptr);
+  const int channel = AndroidAutio::Instance()->last_channel();
+  ASSERT_GE(channel, 0) << "the tap played its sound";
+  const uint64_t issued = s.audio.start_frame(channel);
+  while (s.audio.mixed_frames() < issued + 8192) SDL_Delay(2);
+  s.audio.Close();
+  const std::vector<int16_t> mixed = ReadMixed(raw);
+  ASSERT_GT(mixed.size(), 2 * issued);
+  const std::vector<int16_t> beforeTap(mixed.begin(), mixed.begin() + static_cast<std::ptrdiff_t>(2 * issued));
+  EXPECT_GT(Peak(beforeTap), 8000) << "the deal was heard";
+  const std::vector<int16_t> fromTap(mixed.begin() + static_cast<std::ptrdiff_t>(2 * issued), mixed.end());
+  const std::optional<uint64_t> heard = FirstAudibleFrame(fromTap);
+  ASSERT_TRUE(heard.has_value());
+  EXPECT_LT(*heard, static_cast<uint64_t>(eng::Audio::kChunkSize));
 }
 
 }  // namespace
