@@ -1,4 +1,7 @@
 #include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -55,10 +58,20 @@ class StartupReport {
       shown_ = Report("first frame of the dealt table after ");
       app_.SetUnpaced(false);
     }
-    if (!playable_ && scene.game().CanPlay()) playable_ = Report("first playable frame after ");
+    if (!playable_ && scene.game().CanPlay()) {
+      playable_ = Report("first playable frame after ");
+      ReturnFreedMemory();
+    }
   }
 
  private:
+  // The start-up decodes its pictures on threads of their own, whose heaps keep the freed
+  // decoding buffers; they go back to the system once the table is up.
+  static void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  }
   static bool Report(const std::string& what) {
     eng::LogInfo(what + std::to_string(MsSinceStart()) + " ms");
     return true;
@@ -71,6 +84,8 @@ class StartupReport {
 // Plays frames until the player quits, or runs the script and then quits.
 void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
   StartupReport report(app);
+  // A counted run plays exactly its frames at the frame rate: sleeping would stretch it.
+  app.SetSleepAllowed(!o.frames);
   if (o.script.empty()) {
     for (long n = 0; !app.quit_requested() && (!o.frames || n < *o.frames); ++n) {
       app.Frame();
@@ -92,6 +107,7 @@ void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
   while (!app.quit_requested() && !runner.finished()) {
     runner.Tick(app.clock().delta(), o.headless);
     if (app.quit_requested()) break;
+    runner.AskForFrames();
     app.Frame();
     report.AfterFrame(scene);
   }

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <string>
 
 #include "engine/font_library.h"
@@ -74,6 +76,8 @@ App::App(AppConfig config) : config_(std::move(config)) {
     LogError(std::string("no renderer: ") + SDL_GetError());
     return;
   }
+  WakeRequests::EventType();  // registered here, before any other thread may post one
+  WakeRequests::SetCurrent(&wake_);
   SDL_SetRenderDrawBlendMode(sdl_renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   fonts_ = std::make_unique<FontLibrary>();
@@ -106,6 +110,7 @@ App::~App() {
   if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
   renderer_surface_.reset();
   if (window_) SDL_DestroyWindow(window_);
+  if (WakeRequests::Current() == &wake_) WakeRequests::SetCurrent(nullptr);
   IMG_Quit();
   SDL_Quit();
 }
@@ -159,6 +164,15 @@ void App::SetBackground(bool background) {
 }
 
 void App::HandleWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: renderer_->WindowLost(); break;
+    default: break;
+  }
   switch (e.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN: SetBackground(true); break;
@@ -231,8 +245,44 @@ void App::Frame() {
   scene_->RunLateUpdate(dt);
   for (auto& hook : frame_end_hooks_) hook();
   scene_->FlushDestroyed();
-  if (renderer_->Render(*scene_) && window_) SDL_RenderPresent(sdl_renderer_);
-  LimitFrameRate(start);
+  const bool drew = renderer_->Render(*scene_);
+  if (drew && window_) SDL_RenderPresent(sdl_renderer_);
+  Pace(start, drew);
+}
+
+void App::Pace(uint64_t frameStart, bool drew) {
+  const bool resting = MaySleep() && !Busy();
+  if (resting && !drew) {
+    SleepUntilWanted();
+  } else if (resting && !drew_before_) {
+    // The first frame drawn after a rest is looked at again at once: whether the drawing started
+    // something that moves by itself. Usually not, and the loop goes back to sleep.
+  } else {
+    LimitFrameRate(frameStart);
+  }
+  drew_before_ = drew;
+  wake_.Clear();
+}
+
+bool App::MaySleep() const { return sleep_allowed_ && !config_.headless && !clock_.fixed() && !unpaced_; }
+
+// Besides these, a frame just drawn keeps the loop awake for one more frame: it may be one step
+// of something that moves in its Update without a tween (a slide, a scroll's glide), and the
+// loop sleeps once a frame changes nothing.
+bool App::Busy() const {
+  return wake_.now() || input_->pressed() || tweens_->AnyPlaying() || tasks_->size() > 0 || quit_;
+}
+
+void App::SleepUntilWanted() {
+  const std::optional<double> due = wake_.SecondsToEarliest();
+  // A millisecond late rather than early: a timer woken before its time would ask again at once.
+  const double ms = due ? std::ceil(*due * 1000.0) + 1.0 : -1.0;
+  if (ms < 0) {
+    SDL_WaitEventTimeout(nullptr, -1);
+  } else {
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(ms, static_cast<double>(INT_MAX))));
+  }
+  clock_.AfterSleep();
 }
 
 void App::LimitFrameRate(uint64_t frameStart) {

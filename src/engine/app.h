@@ -14,6 +14,7 @@
 #include "engine/clock.h"
 #include "engine/math.h"
 #include "engine/surface.h"
+#include "engine/wake.h"
 
 namespace eng {
 
@@ -64,6 +65,13 @@ class App {
   // While on, frames follow each other without waiting for the frame rate (start-up, whose steps
   // each wait a frame, shows the table sooner); the background still drops to 1 fps.
   void SetUnpaced(bool on) { unpaced_ = on; }
+  // A window's loop sleeps between frames while nothing can change the picture: no tween, task
+  // or pointer gesture runs, no frame was just drawn and nothing asked for a frame at once; it
+  // wakes for input, window events and the earliest deadline asked for (see wake.h). Headless
+  // and fixed-step runs never sleep. Off, the loop runs every frame at the frame rate (a run of
+  // a counted number of frames).
+  void SetSleepAllowed(bool on) { sleep_allowed_ = on; }
+  WakeRequests& wake() { return wake_; }
   void SetFullscreen(bool on);
   bool fullscreen() const;
 
@@ -95,6 +103,11 @@ class App {
   void HandleWindowEvent(const SDL_WindowEvent& e);
   void SyncScreenSize();
   void LimitFrameRate(uint64_t frameStart);
+  // After a frame: sleeps until wanted, or keeps the frame rate.
+  void Pace(uint64_t frameStart, bool drew);
+  bool MaySleep() const;
+  bool Busy() const;
+  void SleepUntilWanted();
   Vec2 PointerPixels(int x, int y) const;
 
   AppConfig config_;
@@ -102,6 +115,9 @@ class App {
   bool quit_ = false;
   bool background_ = false;
   bool unpaced_ = false;
+  bool sleep_allowed_ = true;
+  bool drew_before_ = false;  // the last frame drew
+  WakeRequests wake_;
   SDL_Window* window_ = nullptr;
   // Headless: the tiny surface the software renderer is bound to, never shown (the Renderer keeps
   // the frames); it and the renderer live as long as the app, since textures keep the renderer.

@@ -253,6 +253,21 @@ void Archive::Prefetch(const std::vector<std::string>& names, int detail) {
   }
 }
 
+bool Archive::RefineAtlas(std::string_view name, int detail) {
+  const AssetInfo* info = Info(name);
+  const auto found = atlases_.find(name);
+  if (!info || info->type != AssetType::Atlas || found == atlases_.end()) return false;
+  detail = std::max(detail, 0);
+  if (HoldsAtDetail(*info, detail)) return true;
+  Texture* texture = found->second.empty() ? nullptr : found->second.front()->texture.get();
+  if (!texture) return false;
+  DecodedPicture decoded = TakePicture(*info, detail);
+  if (!decoded.soft || decoded.width != texture->width() || decoded.height != texture->height()) return false;
+  if (!texture->Refine(std::move(*decoded.soft), decoded.level)) return false;
+  kept_level_[info] = decoded.level;
+  return true;
+}
+
 SpritePtr Archive::LoadSpriteAsset(const AssetInfo& info, int detail) {
   if (auto it = sprites_.find(info.name); it != sprites_.end() && HoldsAtDetail(info, detail)) return it->second;
   return MakeSpriteAsset(info, TakePicture(info, std::max(detail, 0)));
@@ -370,6 +385,15 @@ SpritePtr Archive::Sprite(std::string_view ref) {
   SpritePtr s = TrySprite(ref);
   if (!s) LogError(fmt::format("Assets: archive '{}' has no sprite '{}'", name_, ref));
   return s;
+}
+
+SpritePtr Archive::SpriteAt(std::string_view name, int detail) {
+  const AssetInfo* info = Info(name);
+  if (!info || info->type != AssetType::Sprite) {
+    LogError(fmt::format("Assets: archive '{}' has no sprite '{}'", name_, name));
+    return nullptr;
+  }
+  return LoadSpriteAsset(*info, std::max(detail, 0));
 }
 
 std::vector<SpritePtr> Archive::LoadAllSprites(int detail) {

@@ -72,6 +72,9 @@ class Archive : public Trackable {
   // A sprite by reference: "<atlas>/<cell>", or a bare name meaning a sprite asset or, failing
   // that, a cell of any of the archive's atlases (in manifest order). Null (logged) when missing.
   SpritePtr Sprite(std::string_view ref);
+  // The sprite asset of that name kept from mip level `detail` on (as LoadAllSprites): decoded
+  // again when it is held coarser. Null (logged) when there is no such sprite asset.
+  SpritePtr SpriteAt(std::string_view name, int detail);
   // Every sprite the archive holds in manifest order; an atlas contributes its cells in place.
   // `detail` is the finest mip level the caller will draw them at (MipLevelFor): a software
   // renderer keeps only that level and the smaller ones; 0 keeps the whole picture. Pictures
@@ -80,6 +83,11 @@ class Archive : public Trackable {
   // The cells of an atlas in atlas order; empty (logged) when the atlas is missing or broken.
   // `detail` as for LoadAllSprites.
   const std::vector<SpritePtr>& LoadAtlas(std::string_view name, int detail = 0);
+  // Where the loaded atlas `name` is held coarser than `detail`, decodes it again at that detail
+  // into the texture its cells share, so every cell given out (in bound images, in templates)
+  // draws the finer pixels. Answers whether the atlas is now held at least that fine; false
+  // when it is not loaded, or was kept on an SDL texture.
+  bool RefineAtlas(std::string_view name, int detail);
   // The parsed template, kept for later calls; null (logged) when missing or malformed. Sprite
   // references in it are resolved now, through the owner's open archives.
   std::shared_ptr<const Template> LoadTemplate(std::string_view name);

@@ -14,7 +14,8 @@ float Clock::Tick() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const float raw = last_counter_ == 0 ? 0.0f : static_cast<float>((now - last_counter_) / freq);
     last_counter_ = now;
-    delta_ = std::min(raw, kMaxFrame) * time_scale_;
+    delta_ = (slept_ ? raw : std::min(raw, kMaxFrame)) * time_scale_;
+    slept_ = false;
   }
   time_ += delta_;
   ++frame_;

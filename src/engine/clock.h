@@ -20,6 +20,9 @@ class Clock {
   uint64_t frame() const { return frame_; }
   bool fixed() const { return fixed_step_ > 0; }
   float fixed_step() const { return fixed_step_; }
+  // The next frame's duration is the whole real time since this one, uncapped: the loop slept
+  // on purpose, and the timers that woke it must see all of that time.
+  void AfterSleep() { slept_ = true; }
   // Time scale applied to frame durations (0 freezes the game clock).
   void set_time_scale(float s) { time_scale_ = s; }
 
@@ -30,6 +33,7 @@ class Clock {
   uint64_t frame_ = 0;
   uint64_t last_counter_ = 0;
   float time_scale_ = 1;
+  bool slept_ = false;
   static constexpr float kMaxFrame = 0.1f;
 };
 

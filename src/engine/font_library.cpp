@@ -126,11 +126,23 @@ TTF_Font* FontLibrary::Get(const std::string& language, int size, bool bold) {
     return nullptr;
   }
   size = std::max(size, 1);
-  FontKey key{face.file, face.index, size, bold, ScriptFor(code)};
-  if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-  TTF_Font* font = Open(face, code, size, bold);
-  fonts_[key].reset(font);
-  return font;
+  FontKey key{face.file, face.index, bold, ScriptFor(code)};
+  if (const auto it = fonts_.find(key); it != fonts_.end()) {
+    OpenFont& open = it->second;
+    if (open.font && open.size != size) {
+      if (TTF_SetFontSize(open.font.get(), size) != 0) {
+        ReportOnce("size:" + face.file + ":" + std::to_string(size),
+                   "fonts: cannot set " + face.file + " to " + std::to_string(size) + " px: " + TTF_GetError());
+        return nullptr;
+      }
+      open.size = size;
+    }
+    return open.font.get();
+  }
+  OpenFont& open = fonts_[key];
+  open.font.reset(Open(face, code, size, bold));
+  open.size = size;
+  return open.font.get();
 }
 
 TTF_Font* FontLibrary::Open(const FontFace& face, const std::string& language, int size, bool bold) {

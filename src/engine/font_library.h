@@ -40,9 +40,13 @@ class FontLibrary {
   FontFace FaceFor(const std::string& language, bool bold);
   // Path of FaceFor's file; empty if none.
   std::string FileFor(const std::string& language, bool bold) { return FaceFor(language, bold).file; }
-  // Opened font of `size` pixels, shaped for the language, cached and owned by the library; null
-  // (logged once per library and font) when none is found or the file cannot be opened.
+  // Opened font of `size` pixels, shaped for the language, owned by the library; null (logged
+  // once per library and font) when none is found or the file cannot be opened. Each face is
+  // opened once and shared by every size: the font answered is set to `size` now, so it is good
+  // until the next Get of the same face at another size.
   TTF_Font* Get(const std::string& language, int size, bool bold);
+  // Faces opened (and kept) so far, one per file, face index, weight and script.
+  size_t open_faces() const { return fonts_.size(); }
 
  private:
   struct ConfigDeleter {
@@ -51,7 +55,11 @@ class FontLibrary {
   struct FontCloser {
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
   };
-  using FontKey = std::tuple<std::string, int, int, bool, std::string>;  // file, index, size, bold, script
+  using FontKey = std::tuple<std::string, int, bool, std::string>;  // file, index, bold, script
+  struct OpenFont {
+    std::unique_ptr<TTF_Font, FontCloser> font;  // null: the open failed
+    int size = 0;                                // the size it is set to
+  };
 
   FontFace Match(const std::string& language, bool bold);
   TTF_Font* Open(const FontFace& face, const std::string& language, int size, bool bold);
@@ -59,7 +67,7 @@ class FontLibrary {
 
   std::unique_ptr<FcConfig, ConfigDeleter> config_;
   std::map<std::pair<std::string, bool>, FontFace> faces_;
-  std::map<FontKey, std::unique_ptr<TTF_Font, FontCloser>> fonts_;  // null: the open failed
+  std::map<FontKey, OpenFont> fonts_;
   std::set<std::string> reported_;
   bool ttf_ready_ = false;
 };

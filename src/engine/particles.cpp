@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/wake.h"
+
 namespace eng {
 
 Particle ParticleBurst::Emit(Random& r) const {
@@ -52,6 +54,7 @@ void ParticleBurst::Update(float dt) {
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
   MarkChanged();
+  if (!particles_.empty()) WakeNow();
 }
 
 }  // namespace eng

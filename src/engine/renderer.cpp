@@ -107,6 +107,13 @@ void Renderer::Composite(int w, int h) {
     DiscardFrame();
     return;
   }
+  if (SDL_Surface* screen = WindowSurface(w, h)) {
+    frame_.reset();  // the window's own pixels take the frame: no copy of it is kept
+    // They still hold the last frame, so only the rows that changed are drawn again.
+    raster_->Finish(screen->pixels, screen->pitch, !window_lost_);
+    window_lost_ = false;
+    return;
+  }
   if (!frame_ || frame_w_ != w || frame_h_ != h) {
     frame_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h));
     frame_w_ = w, frame_h_ = h;
@@ -123,6 +130,18 @@ void Renderer::Composite(int w, int h) {
   SDL_UnlockTexture(frame_.get());
   const SDL_Rect area{0, 0, w, h};
   SDL_RenderCopy(renderer_, frame_.get(), nullptr, &area);
+}
+
+// A software renderer on a window shows the window's framebuffer surface (presenting copies it
+// to the screen): the compositor writes the frame straight into it where its pixels are 32-bit
+// with the colour bytes where ours are.
+SDL_Surface* Renderer::WindowSurface(int w, int h) const {
+  SDL_Window* window = SDL_RenderGetWindow(renderer_);
+  if (!window) return nullptr;
+  SDL_Surface* screen = SDL_GetWindowSurface(window);
+  if (!screen || screen->w < w || screen->h < h || SDL_MUSTLOCK(screen)) return nullptr;
+  const Uint32 format = screen->format->format;
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? screen : nullptr;
 }
 
 void Renderer::CompositeInMemory(int w, int h) {

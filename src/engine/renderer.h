@@ -52,6 +52,9 @@ class Renderer {
   bool SavePng(const std::filesystem::path& file) const;
   // Number of quads the last drawn frame sent.
   size_t quads_drawn() const { return quads_; }
+  // The window's pixels may be lost (it was resized, shown again or exposed): the next frame is
+  // drawn whole.
+  void WindowLost() { window_lost_ = true; }
   uint64_t frames_drawn() const { return frames_drawn_; }
   Color clear_color = {0.05f, 0.35f, 0.18f, 1};
 
@@ -73,10 +76,13 @@ class Renderer {
   SDL_Point OutputSize(const Scene& scene) const;
   void Composite(int w, int h);
   void CompositeInMemory(int w, int h);
+  // The window's framebuffer when the frame can be composited straight into it, else null.
+  SDL_Surface* WindowSurface(int w, int h) const;
   void DiscardFrame();
   void SetClip(const Context& ctx);
   Vec2 ToScreen(Vec2 world) const { return {half_.x + world.x, half_.y - world.y}; }
 
+  bool window_lost_ = true;
   struct TextTexture {
     uint64_t revision = 0;
     std::shared_ptr<Texture> texture;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/wake.h"
+
 namespace eng {
 
 ScrollView* ScrollView::AddTo(Node& node) {
@@ -82,6 +84,7 @@ void ScrollView::set_vertical_normalized_position(float v) {
   SetContentY(r.top + (1 - std::clamp(v, 0.0f, 1.0f)) * r.length);
   velocity_ = 0;
   last_y_ = ContentY();
+  if (velocity_ != 0) WakeNow();
 }
 
 void ScrollView::BeginDrag(const PointerEvent&) {

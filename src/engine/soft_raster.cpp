@@ -548,9 +548,13 @@ SDL_Surface* SoftImage::ToSurface() const {
 
 SoftMips::SoftMips(SoftImage base) : SoftMips(std::move(base), 0, 0, 0) {}
 
+namespace {
+std::atomic<uint64_t> g_next_picture_serial{1};
+}  // namespace
+
 SoftMips::SoftMips(SoftImage base, int baseLevel, int width, int height)
     : width_(baseLevel > 0 ? width : base.width()), height_(baseLevel > 0 ? height : base.height()),
-      base_level_(std::max(baseLevel, 0)) {
+      base_level_(std::max(baseLevel, 0)), serial_(g_next_picture_serial.fetch_add(1)) {
   max_level_ = DeepestMipLevel(width_, height_);
   base_level_ = std::min(base_level_, max_level_);
   levels_.push_back(std::make_unique<SoftImage>(std::move(base)));
@@ -610,6 +614,23 @@ struct SoftRaster::Command {
   void DrawRow(uint32_t* row, int y, const SpanKernels& k) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
   void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k) const;
+};
+
+// What a quad was asked to draw, and the rows it may touch: two frames whose quads compare
+// equal draw the same pixels there.
+struct SoftRaster::QuadKey {
+  uint64_t picture = 0;  // the picture's serial; 0 for a solid colour
+  std::array<float, 18> numbers{};
+  std::array<int, 8> rects{};
+  int y0 = 0, y1 = 0;
+  bool operator==(const QuadKey&) const = default;
+
+  QuadKey(const SoftQuad& q, int top, int bottom) : picture(q.texture ? q.texture->serial() : 0), y0(top), y1(bottom) {
+    const Affine& m = q.to_screen;
+    numbers = {m.a, m.b, m.tx, m.c, m.d, m.ty, q.whole.x, q.whole.y, q.whole.w, q.whole.h,
+               q.cell.s0, q.cell.s1, q.cell.t0, q.cell.t1, q.tint.r, q.tint.g, q.tint.b, q.tint.a};
+    rects = {q.src.x, q.src.y, q.src.w, q.src.h, q.clip.x, q.clip.y, q.clip.w, q.clip.h};
+  }
 };
 
 // Runs the strips of a frame on a few threads; the calling thread works too.
@@ -701,6 +722,7 @@ void SoftRaster::Begin(int width, int height, uint32_t clear) {
   height_ = std::max(height, 0);
   clear_ = clear;
   commands_.clear();
+  keys_.clear();
 }
 
 void SoftRaster::Add(const SoftQuad& q) {
@@ -721,6 +743,7 @@ void SoftRaster::Add(const SoftQuad& q) {
   c.SetTint(q.tint);
   if (q.texture && !c.SetTexture(q)) return;
   commands_.push_back(c);
+  keys_.emplace_back(q, c.y0, c.y1);
 }
 
 std::array<Vec2, 4> SoftRaster::CellCorners(const SoftQuad& q) {
@@ -880,17 +903,54 @@ void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
   }
 }
 
-void SoftRaster::Finish(void* pixels, int pitch) {
+bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
+  return pixels && pixels == last_pixels_ && pitch == last_pitch_ && width_ == last_width_ &&
+         height_ == last_height_ && clear_ == last_clear_;
+}
+
+std::pair<int, int> SoftRaster::ChangedRows() const {
+  const std::vector<QuadKey>& was = last_keys_;
+  const std::vector<QuadKey>& is = keys_;
+  // The quads the two frames share at their start and at their end draw alike; what lies
+  // between, in either frame, is what changed.
+  size_t head = 0;
+  while (head < was.size() && head < is.size() && was[head] == is[head]) ++head;
+  size_t tail = 0;
+  while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
+  int from = height_, to = 0;
+  for (const auto* list : {&was, &is})
+    for (size_t i = head; i < list->size() - tail; ++i) {
+      from = std::min(from, (*list)[i].y0);
+      to = std::max(to, (*list)[i].y1);
+    }
+  return {std::max(from, 0), std::min(to, height_)};
+}
+
+void SoftRaster::Finish(void* pixels, int pitch, bool kept) {
   auto* bytes = static_cast<uint8_t*>(pixels);
-  const int strips = (height_ + kStripRows - 1) / kStripRows;
-  const std::function<void(int)> job = [&](int strip) { DrawStrip(strip, bytes, pitch); };
-  if (threads_ > 1 && strips > 1 && static_cast<long>(width_) * height_ >= kParallelPixels) {
+  int first = 0, last = (height_ + kStripRows - 1) / kStripRows;
+  if (kept && SameFrameAsLast(pixels, pitch)) {
+    const auto [from, to] = ChangedRows();
+    first = from < to ? from / kStripRows : 0;
+    last = from < to ? (to + kStripRows - 1) / kStripRows : 0;
+  }
+  const int strips = last - first;
+  rows_drawn_ = std::max(0, std::min(height_, last * kStripRows) - first * kStripRows);
+  const std::function<void(int)> job = [&](int strip) { DrawStrip(first + strip, bytes, pitch); };
+  if (threads_ > 1 && strips > 1 && static_cast<long>(width_) * rows_drawn_ >= kParallelPixels) {
     if (!workers_) workers_ = std::make_unique<Workers>(threads_ - 1);
     workers_->Run(strips, job);
   } else {
     for (int i = 0; i < strips; ++i) job(i);
   }
   commands_.clear();
+  last_keys_.swap(keys_);
+  keys_.clear();
+  last_pixels_ = pixels;
+  last_pitch_ = pitch;
+  last_width_ = width_;
+  last_height_ = height_;
+  last_clear_ = clear_;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -79,6 +80,9 @@ class SoftMips {
   int width() const { return width_; }
   int height() const { return height_; }
   int base_level() const { return base_level_; }
+  // Told apart from every other picture made in this run, even one made later at the same
+  // address: a frame compares its quads by it.
+  uint64_t serial() const { return serial_; }
   // Level 0 is the picture itself; a level past the smallest answers the smallest, one finer
   // than the base level answers the base level.
   const SoftImage& Level(int level);
@@ -90,6 +94,7 @@ class SoftMips {
   int width_ = 0, height_ = 0;
   int base_level_ = 0;
   int max_level_ = 0;
+  uint64_t serial_ = 0;
 };
 
 // The last mip level a picture of that size has: halving stops below two texels on the short
@@ -140,24 +145,38 @@ class SoftRaster {
   // picture is sampled from a level no larger than kMaxPictureSide a side (coarser than its
   // minification asks for when need be), and not drawn when it has no such level.
   void Add(const SoftQuad& quad);
-  // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads.
-  void Finish(void* pixels, int pitch);
+  // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads. With
+  // `kept`, the buffer still holds the frame this raster drew into it last: where the size and
+  // clear colour are the same, only the strips of rows that a changed, added or removed quad
+  // touches are drawn again, giving the same bytes as drawing them all.
+  void Finish(void* pixels, int pitch, bool kept = false);
+  // Rows the last Finish drew.
+  int rows_drawn() const { return rows_drawn_; }
   // The kernel that draws: the one asked for, or what it fell back to.
   SoftKernel kernel() const { return kernel_; }
   static SoftKernel Available(SoftKernel asked);
 
  private:
   struct Command;
+  struct QuadKey;
   class Workers;
   void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
   void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
   static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
+  // The rows [first, second) touched by the quads that differ from the last frame's.
+  std::pair<int, int> ChangedRows() const;
+  bool SameFrameAsLast(const void* pixels, int pitch) const;
 
   int width_ = 0, height_ = 0;
   uint32_t clear_ = 0;
   int threads_;
   SoftKernel kernel_;
   std::vector<Command> commands_;
+  std::vector<QuadKey> keys_, last_keys_;  // this frame's quads and the last drawn frame's
+  const void* last_pixels_ = nullptr;
+  int last_pitch_ = 0, last_width_ = -1, last_height_ = -1;
+  uint32_t last_clear_ = 0;
+  int rows_drawn_ = 0;
   std::unique_ptr<Workers> workers_;
 };
 

@@ -51,6 +51,12 @@ Texture::Texture(SoftImage pixels, int level, int width, int height, SDL_Rendere
     : width_(width), height_(height), renderer_(renderer),
       soft_(std::make_unique<SoftMips>(std::move(pixels), level, width, height)) {}
 
+bool Texture::Refine(SoftImage pixels, int level) {
+  if (!soft_ || texture_ || level >= soft_->base_level() || pixels.empty()) return false;
+  soft_ = std::make_unique<SoftMips>(std::move(pixels), level, width_, height_);
+  return true;
+}
+
 Texture::~Texture() {
   if (texture_) SDL_DestroyTexture(texture_);
 }

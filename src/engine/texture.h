@@ -41,6 +41,10 @@ class Texture {
   // The pixels for the software compositor. An adopted SDL texture is read back once through
   // `renderer` (later changes to it are not seen). Null when there are none and reading fails.
   SoftMips* SoftPixels(SDL_Renderer* renderer) const;
+  // Takes finer pixels of the same picture in place (`pixels` being mip level `level`), so every
+  // sprite that shares the texture draws from them. Only memory pixels kept from a coarser level
+  // are replaced; answers whether they were.
+  bool Refine(SoftImage pixels, int level);
 
  private:
   mutable SDL_Texture* texture_ = nullptr;

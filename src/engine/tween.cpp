@@ -605,6 +605,11 @@ void TweenManager::Update(float dt) {
   Cleanup();
 }
 
+bool TweenManager::AnyPlaying() const {
+  if (!pending_.empty()) return true;
+  return std::any_of(tweens_.begin(), tweens_.end(), [](const TweenPtr& t) { return !t->nested_ && t->playing(); });
+}
+
 std::vector<TweenPtr> TweenManager::Matching(std::string_view id) const {
   std::vector<TweenPtr> found;
   for (const auto* list : {&tweens_, &pending_})

@@ -233,6 +233,8 @@ class TweenManager {
   void KillAll();
   // Playing tweens with this id.
   int CountPlaying(std::string_view id) const;
+  // Whether any tween moves (or waits out its delay) this frame, or waits for its first Update.
+  bool AnyPlaying() const;
   // Tweens held, the ones waiting for their first Update included.
   size_t size() const { return tweens_.size() + pending_.size(); }
 

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/wake.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ DelayHandle DelayManager::DelayCallBack(float delay, std::function<void()> callB
   entry.timer = 0;
   entry.isRun = true;
   ++entry.generation;
+  eng::WakeIn(delay);  // a sleeping loop wakes for it even when it was scheduled after the pass
   return DelayHandle(this, index, entry.generation);
 }
 
@@ -135,7 +137,10 @@ void DelayManager::Update(float dt) {
 void DelayManager::Serve(DelayFun& entry, float dt) {
   if (!entry.isRun || (entry.isPause && !entry.ignorePause)) return;
   entry.timer += dt;
-  if (entry.timer + kTimeTolerance < entry.delay) return;
+  if (entry.timer + kTimeTolerance < entry.delay) {
+    eng::WakeIn(entry.delay - entry.timer);
+    return;
+  }
   entry.timer = 0;
   if (AnyGone(entry.dependence)) {
     entry.Stop();
@@ -149,6 +154,9 @@ void DelayManager::Serve(DelayFun& entry, float dt) {
   if (call) call();
   if (entry.generation != generation) return;
   entry.callBack = std::move(call);
-  if (entry.loop <= 0) return;
-  if (--entry.loop == 0) entry.Stop();
+  if (entry.loop > 0 && --entry.loop == 0) {
+    entry.Stop();
+    return;
+  }
+  eng::WakeIn(entry.delay);
 }

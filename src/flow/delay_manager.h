@@ -9,6 +9,7 @@
 
 #include "engine/handle.h"
 #include "engine/node.h"
+#include "engine/wake.h"
 
 // Objects a delayed call depends on; the call is dropped if any of them is gone when it is due.
 using DelayDependence = std::vector<eng::Handle<eng::Trackable>>;
@@ -23,7 +24,10 @@ class DelayFun {
   bool IsRun() const { return isRun; }
   // A paused entry does not advance its timer unless it ignores pauses.
   void Pause() { isPause = true; }
-  void UnPause() { isPause = false; }
+  void UnPause() {
+    isPause = false;
+    eng::WakeNow();  // the next pass counts its time again, and asks for its due time
+  }
   // Makes the entry idle: it never fires again and lets go of its callback and dependencies.
   void Stop();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/card.h"
+#include "engine/wake.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "layout/adaptive_controller.h"
@@ -45,6 +46,7 @@ void GameInitSendCardState::_OnUpdate(float dt) {
   if (!game) return;
   const GameAdPolicy& ads = controller_.AD();
   if (ads.isShowItAD() || ads.IsItLocalADShow()) return;
+  eng::WakeNow();  // the deal steps by its own timer between the cards' moves
   if (!playAudio) {
     playAudio = true;
     controller_.Audio().PlayDealSound();

@@ -1,9 +1,11 @@
 #include "flow/game_play_state_base.h"
 
+#include <cmath>
 #include <string>
 
 #include "data/data_manager.h"
 #include "engine/log.h"
+#include "engine/wake.h"
 #include "flow/game.h"
 #include "ui/ui_manager.h"
 
@@ -31,5 +33,10 @@ void GamePlayStateBase::ToPlayState() {
 void GamePlayStateBase::PlayStep(float dt) {
   if (!game) return;
   const bool begun = game->Moves() > 0 || DataManager::Instance().IsUndo();
-  if (begun && !PanelOpen()) game->SetTimesSet(game->TimesSet() + dt);
+  if (!begun || PanelOpen()) return;
+  const float t = game->TimesSet() + dt;
+  game->SetTimesSet(t);
+  // The top bar shows whole seconds: one frame at each, and none between.
+  const float next = std::floor(t) + 1.0f;
+  eng::WakeIn(next - t);
 }

@@ -1,5 +1,6 @@
 #include "flow/game_player_state.h"
 
+#include "engine/wake.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
 
@@ -20,4 +21,5 @@ void GamePlayerState::_OnExit() {
 void GamePlayerState::_OnUpdate(float dt) {
   PlayStep(dt);
   services_.hints().AutoHintOnUpdate(dt);
+  if (const auto due = services_.hints().SecondsToAutoHint()) eng::WakeIn(*due);
 }

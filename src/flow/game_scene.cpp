@@ -135,7 +135,7 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   adapters_->layout = layout_.Get();
   resources_->LoadCardBacks();
   BuildTable(root);
-  BuildBars(root, assets_.Open("panelres"));
+  BuildBars(root, resources_->OpenInterfaceAtlas());
   BuildGame();
   BuildPanels();
   BuildController(root);
@@ -161,6 +161,8 @@ GameScene::~GameScene() {
 GameController& GameScene::controller() const { return *controller_.Get(); }
 
 AdaptiveController& GameScene::layout() const { return *layout_.Get(); }
+const UITopPanel* GameScene::topBar() const { return topBar_.Get(); }
+const UIBottomPanel* GameScene::bottomBar() const { return bottomBar_.Get(); }
 
 void GameScene::BuildLayout(eng::Node& root) {
   eng::Node* node = root.AddChild("Adaptive");
@@ -168,6 +170,7 @@ void GameScene::BuildLayout(eng::Node& root) {
 }
 
 void GameScene::KeepCardPicturesAtCardSize() {
+  resources_->SetScreenSource([&app = app_] { return app.ScreenSize(); });
   resources_->SetCardHeightSource([&app = app_] {
     const eng::Vec2 screen = app.ScreenSize();
     return ComputeTableGeometry(ChooseLayout(screen, false).id, screen).cardSize.y;
@@ -176,6 +179,7 @@ void GameScene::KeepCardPicturesAtCardSize() {
   layout_->AddLinser(
       [resources = eng::Handle<ResoucesManager>(resources_.get())](int, float) {
         ResoucesManager* catalogue = resources.Get();
+        if (catalogue) catalogue->RefreshInterfaceDetail();
         Game* game = Game::Instance();
         if (!catalogue || !game || !catalogue->RefreshCardDetail()) return;
         for (Card& card : game->AllCards()) {

@@ -75,6 +75,9 @@ class GameScene {
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
+  // The bars, or null while not built.
+  const UITopPanel* topBar() const;
+  const UIBottomPanel* bottomBar() const;
 
  private:
   class Adapters;

@@ -14,13 +14,16 @@
 #include "engine/pointer.h"
 #include "engine/scroll_view.h"
 #include "engine/selectable.h"
+#include "engine/text.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "flow/game_scene.h"
 #include "layout/adaptive_controller.h"
+#include "ui/ui_bottom_panel.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_message.h"
 #include "ui/ui_novice_guide.h"
+#include "ui/ui_top_panel.h"
 
 namespace {
 
@@ -213,6 +216,18 @@ std::optional<eng::Vec2> GameScriptHost::ReachablePoint(eng::Node& button) const
   return std::nullopt;
 }
 
+namespace {
+
+// Whether the bottom bar is up (or going up), and the time the top bar shows.
+nlohmann::json BarsState(const GameScene& scene) {
+  const UIBottomPanel* bottom = scene.bottomBar();
+  const UITopPanel* top = scene.topBar();
+  const eng::Text* time = top ? top->text_time() : nullptr;
+  return {{"bottomShown", bottom && bottom->isShow()}, {"timeText", time ? time->text() : ""}};
+}
+
+}  // namespace
+
 nlohmann::json GameScriptHost::State() const {
   Game& g = scene_.game();
   nlohmann::json columns = nlohmann::json::array(), stock = nlohmann::json::array(), slots = nlohmann::json::array(),
@@ -245,7 +260,9 @@ nlohmann::json GameScriptHost::State() const {
   if (guide) tutorialPage = guide->Index();
   const GameStateMachine* machine = scene_.controller().gameStateMachine();
   const auto* current = machine ? machine->GetCurrentState() : nullptr;
-  return {{"state", current ? static_cast<int>(current->ID()) : -1},
+  nlohmann::json bars = BarsState(scene_);
+  return {{"bars", bars},
+          {"state", current ? static_cast<int>(current->ID()) : -1},
           {"playing", g.Playing()},
           {"canPlay", g.CanPlay()},
           {"score", g.Scores()},

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/wake.h"
+
 namespace {
 
 template <typename T>
@@ -51,10 +53,12 @@ ScriptRunner::ScriptRunner(ScriptHost& host, std::istream& in, std::ostream& out
       std::lock_guard lock(queue->mutex);
       queue->lines.push_back(line);
       queue->ready.notify_one();
+      eng::WakeRequests::PostFromAnyThread();  // a window asleep between frames wakes for it
     }
     std::lock_guard lock(queue->mutex);
     queue->eof = true;
     queue->ready.notify_one();
+    eng::WakeRequests::PostFromAnyThread();
   }).detach();
 }
 
@@ -73,6 +77,17 @@ std::optional<std::string> ScriptRunner::NextLine(bool block) {
   std::string line = std::move(queue_->lines.front());
   queue_->lines.pop_front();
   return line;
+}
+
+void ScriptRunner::AskForFrames() const {
+  if (frames_left_ > 0 || !gesture_.empty() || pending_deal_) {
+    eng::WakeNow();
+  } else if (waiting_seconds_) {
+    eng::WakeIn(seconds_left_);
+  } else {
+    std::lock_guard lock(queue_->mutex);
+    if (!queue_->lines.empty() || queue_->eof) eng::WakeNow();
+  }
 }
 
 void ScriptRunner::Tick(float frameSeconds, bool block) {

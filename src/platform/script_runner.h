@@ -77,6 +77,9 @@ class ScriptRunner {
   // that are ready until one takes time. With `block`, waits for the next line instead of
   // returning when none is ready yet (headless runs, where no time may pass between commands).
   void Tick(float frameSeconds, bool block);
+  // Asks the frame loop for the frames the runner needs: the next one at once while a command
+  // steps by the frame or lines wait, else the end of a running wait.
+  void AskForFrames() const;
   // The input has ended and every command ran.
   bool finished() const;
 

@@ -2,6 +2,8 @@
 // The hint calls the play states and the card input make: the hint list rebuilt on every return
 // to the waiting state, the stop on every touch, and the automatic hint's per-frame step. The
 // hint subsystem implements it; the null default shows no hint.
+#include <optional>
+
 #include "engine/log.h"
 
 class HintService {
@@ -13,6 +15,9 @@ class HintService {
   virtual void StopHint() = 0;
   // Advances the automatic hint by one frame of `dt` seconds.
   virtual void AutoHintOnUpdate(float dt) = 0;
+  // Seconds until the automatic hint shows by itself, for the frame loop to wake then; none
+  // while its timer does not count.
+  virtual std::optional<float> SecondsToAutoHint() const { return std::nullopt; }
 };
 
 class NullHintService final : public HintService {

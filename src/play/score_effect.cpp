@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/node.h"
+#include "engine/wake.h"
 #include "layout/adaptive_layout.h"
 #include "res/ui_sprites.h"
 
@@ -169,6 +170,7 @@ void ScoreEffect::SetBurst(float scale, float hide) {
 
 void ScoreEffect::Update(float dt) {
   if (!playing_) return;
+  eng::WakeNow();
   if (timer_ >= settings_.imTime) {
     Finish();
     return;

@@ -30,6 +30,12 @@ constexpr int kRanks = 6;
 
 std::string BackgroundArchive(int index) { return "bg" + std::to_string(index); }
 
+// The interface's design units across the screen's short side.
+constexpr float kInterfaceShortSide = 1080;
+// The built-in backgrounds' pictures: portrait, and the landscape one its sides swapped.
+constexpr float kBackgroundArtWidth = 1080;
+constexpr float kBackgroundArtHeight = 1920;
+
 bool HasArea(const eng::Sprite& s) { return s.rect.w > 0 && s.rect.h > 0; }
 
 }  // namespace
@@ -52,7 +58,7 @@ void ResoucesManager::PrefetchStartPictures(int cardFrontStyle, int background) 
     if (eng::Archive* archive = assets_.TryOpen(fmt::format("cardfront{}", cardFrontStyle)))
       archive->Prefetch({fmt::format("card{}", cardFrontStyle)}, CardPictureDetail());
   if (!ab_PanelRes)
-    if (eng::Archive* archive = assets_.TryOpen("panelres")) archive->Prefetch({"UI"});
+    if (eng::Archive* archive = assets_.TryOpen("panelres")) archive->Prefetch({"UI"}, InterfaceDetail());
   if (background < 0 || background >= kBuiltInBackgrounds || bgSprites[static_cast<size_t>(background)].load) return;
   const std::string name = BackgroundArchive(background);
   eng::Archive* archive = assets_.TryOpen(name);
@@ -61,7 +67,7 @@ void ResoucesManager::PrefetchStartPictures(int cardFrontStyle, int background) 
   const int layout = layout_ ? layout_->CurrentLayout() : 0;
   const eng::AssetInfo* landscapeInfo = archive->Info(name + "_landscape");
   const bool landscape = (layout == 2 || layout == 3) && landscapeInfo && landscapeInfo->type == eng::AssetType::Sprite;
-  archive->Prefetch({landscape ? landscapeInfo->name : name});
+  archive->Prefetch({landscape ? landscapeInfo->name : name}, BackgroundDetail(landscape));
 }
 
 // --- card backs ---
@@ -82,6 +88,24 @@ std::vector<eng::SpritePtr> ResoucesManager::LoadBuiltInCardBacks(int detail) {
 }
 
 void ResoucesManager::SetCardHeightSource(std::function<float()> pixels) { cardHeight_ = std::move(pixels); }
+
+void ResoucesManager::SetScreenSource(std::function<eng::Vec2()> pixels) { screen_ = std::move(pixels); }
+
+int ResoucesManager::InterfaceDetail() const {
+  if (!screen_) return 0;
+  const eng::Vec2 screen = screen_();
+  return eng::MipLevelFor(kInterfaceShortSide, std::min(screen.x, screen.y));
+}
+
+int ResoucesManager::BackgroundDetail(bool landscapeArt) const {
+  if (!screen_) return 0;
+  const eng::Vec2 screen = screen_();
+  const float w = landscapeArt ? kBackgroundArtHeight : kBackgroundArtWidth;
+  const float h = landscapeArt ? kBackgroundArtWidth : kBackgroundArtHeight;
+  // The picture covers the screen: the larger of the two scales is the one drawn.
+  const float scale = std::max(screen.x / w, screen.y / h);
+  return eng::MipLevelFor(h, h * scale);
+}
 
 int ResoucesManager::CardPictureDetail() const {
   return cardHeight_ ? eng::MipLevelFor(kCardArtHeight, cardHeight_()) : 0;
@@ -170,6 +194,8 @@ std::string ResoucesManager::FaceSpriteName(int style, int suit, int number) {
 const ResoucesManager::FaceSet& ResoucesManager::Faces(int style) const {
   auto& slot = cardFront_[static_cast<size_t>(style)];
   if (slot) return *slot;
+  // One face style shows at a time: the other one's pictures go with the last card showing them.
+  cardFront_[static_cast<size_t>(1 - style)].reset();
   // Marked loaded even when the archive fails, so a broken install logs once, not per card.
   FaceSet& faces = slot.emplace();
   const std::string archiveName = fmt::format("cardfront{}", style);
@@ -224,21 +250,29 @@ bool ResoucesManager::FillBackground(int index, bool landscape) {
   const bool ownLandscape = landscapeInfo && landscapeInfo->type == eng::AssetType::Sprite;
   BackgroundSprites& entry = bgSprites[static_cast<size_t>(index)];
   if (landscape && ownLandscape) {
-    eng::SpritePtr picture = archive->Sprite(landscapeInfo->name);
+    const int detail = BackgroundDetail(true);
+    eng::SpritePtr picture = archive->SpriteAt(landscapeInfo->name, detail);
     if (picture && HasArea(*picture)) {
       entry.load = true;
       entry.Landscape = std::move(picture);
+      entry.landscapeDetail = detail;
       return true;
     }
   }
-  eng::SpritePtr portrait = archive->Sprite(name);
+  // The portrait picture drawn in a landscape layout covers the screen at another scale.
+  const int detail = BackgroundDetail(false);
+  eng::SpritePtr portrait = archive->SpriteAt(name, detail);
   if (!portrait || !HasArea(*portrait)) {
     eng::LogError(fmt::format("ResoucesManager: archive '{}' has no picture '{}'", name, name));
     return false;
   }
   entry.load = true;
   entry.Portrait = portrait;
-  if (!ownLandscape || landscape) entry.Landscape = std::move(portrait);
+  entry.portraitDetail = detail;
+  if (!ownLandscape || landscape) {
+    entry.Landscape = std::move(portrait);
+    entry.landscapeDetail = detail;
+  }
   return true;
 }
 
@@ -249,10 +283,32 @@ eng::SpritePtr ResoucesManager::GetBGSprite(int index) {
   }
   const int layout = layout_ ? layout_->CurrentLayout() : 0;
   const bool landscape = layout == 2 || layout == 3;
-  const BackgroundSprites& entry = bgSprites[static_cast<size_t>(index)];
+  if (index < kBuiltInBackgrounds) ReleaseUnshownBackgrounds(index, landscape);
+  BackgroundSprites& entry = bgSprites[static_cast<size_t>(index)];
   const eng::SpritePtr& picture = landscape ? entry.Landscape : entry.Portrait;
-  if (!picture && !FillBackground(index, landscape)) return nullptr;
+  // A screen grown since the picture was taken draws it finer than it is kept.
+  const bool landscapeArt = landscape && picture != entry.Portrait;
+  const bool tooCoarse = index < kBuiltInBackgrounds && picture &&
+                         (landscape ? entry.landscapeDetail : entry.portraitDetail) > BackgroundDetail(landscapeArt);
+  if ((!picture || tooCoarse) && !FillBackground(index, landscape)) return picture;
   return picture;
+}
+
+void ResoucesManager::ReleaseUnshownBackgrounds(int index, bool landscape) {
+  for (int i = 0; i < kBuiltInBackgrounds && i < BgSpritesCount(); ++i) {
+    BackgroundSprites& entry = bgSprites[static_cast<size_t>(i)];
+    if (i != index) {
+      entry = BackgroundSprites{};
+      continue;
+    }
+    // One picture serving both orientations stays either way.
+    if (entry.Portrait == entry.Landscape) continue;
+    if (landscape) {
+      entry.Portrait.reset();
+    } else {
+      entry.Landscape.reset();
+    }
+  }
 }
 
 bool ResoucesManager::AddUserBackground(eng::SpritePtr userSpirte, int id) {
@@ -280,7 +336,19 @@ void ResoucesManager::OpenPanelResources() {
   if (!archive) return;
   ab_PanelRes = archive;
   // Fonts need no loading: text finds its faces through the system's font configuration.
-  archive->LoadAtlas("UI");
+  archive->LoadAtlas("UI", InterfaceDetail());
+}
+
+eng::Archive* ResoucesManager::OpenInterfaceAtlas() {
+  eng::Archive* archive = assets_.Open("panelres");
+  if (archive) archive->LoadAtlas("UI", InterfaceDetail());
+  return archive;
+}
+
+void ResoucesManager::RefreshInterfaceDetail() {
+  // A closed archive keeps nothing to refine; its next opening takes the detail needed then.
+  // Held coarser than needed, the atlas is decoded again into the texture every sprite shares.
+  if (eng::Archive* archive = assets_.Find("panelres")) archive->RefineAtlas("UI", InterfaceDetail());
 }
 
 std::shared_ptr<const eng::Template> ResoucesManager::LoadTemplate(std::string_view archiveName, std::string_view name,

@@ -33,6 +33,9 @@ struct BackgroundSprites {
   bool load = false;
   eng::SpritePtr Portrait;
   eng::SpritePtr Landscape;
+  // The mip level each picture is kept from (0: the whole picture).
+  int portraitDetail = 0;
+  int landscapeDetail = 0;
 };
 
 class ResoucesManager final : public eng::Trackable, public CardSprites, public PanelSource {
@@ -74,12 +77,21 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // current orientation. The loads that need them later take the pixels; others are skipped.
   void PrefetchStartPictures(int cardFrontStyle, int background);
 
-  // Loads face style i (0 or 1) unless it is loaded; other values do nothing. The style's
-  // archive is released 3 s later.
+  // Loads face style i (0 or 1) unless it is loaded, letting go of the other style; other
+  // values do nothing. The style's archive is released 3 s later.
   void LoadCardFront(int i);
   // The height in screen pixels that cards are drawn at now. With it, faces and built-in backs
   // are kept only at the detail that height needs; without it, at full detail.
   void SetCardHeightSource(std::function<float()> pixels);
+  // The shared panel resources ("panelres") opened, with the interface atlas kept at the
+  // detail the screen draws it at; null (logged) when the archive cannot be opened.
+  eng::Archive* OpenInterfaceAtlas();
+  // After the screen changed: takes the interface atlas again, in place, where it is held
+  // coarser than the screen now draws it.
+  void RefreshInterfaceDetail();
+  // The screen's size in pixels now. With it, built-in backgrounds are kept only at the detail
+  // that covering the screen needs; without it, at full detail.
+  void SetScreenSource(std::function<eng::Vec2()> pixels);
   // The finest mip level the card pictures are drawn at for the current card height.
   int CardPictureDetail() const;
   // After the card height changed: loads the faces and built-in backs again where they are held
@@ -97,8 +109,10 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // The picture of background `index` for the current layout: the landscape picture in layouts
   // 2 and 3, the portrait one otherwise. A built-in entry's picture for that orientation is
   // loaded on first need from its archive "bg<N>" ("bg<N>" portrait, "bg<N>_landscape"
-  // landscape, or the one picture for both), which is released 1 s later. Null (logged) for an index outside the list or a
-  // background whose archive cannot give its picture.
+  // landscape, or the one picture for both), which is released 1 s later, at the detail the
+  // screen needs (again when the screen grew). The built-in pictures not shown now (the other
+  // backgrounds, the other orientation) are let go: only the one asked for stays. Null (logged)
+  // for an index outside the list or a background whose archive cannot give its picture.
   eng::SpritePtr GetBGSprite(int index);
   // Entry `index` of the background list as it stands (pictures possibly not loaded yet), or
   // none outside the list.
@@ -136,6 +150,13 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   const FaceSet& Faces(int style) const;
   std::vector<eng::SpritePtr> LoadBuiltInCardBacks(int detail);
   bool FillBackground(int index, bool landscape);
+  // The finest mip level the interface atlas is drawn at: the interface is designed 1080 units
+  // across its short side and fitted to the screen's.
+  int InterfaceDetail() const;
+  // The finest mip level a built-in background picture is drawn at on the screen now.
+  int BackgroundDetail(bool landscapeArt) const;
+  // Lets go of every built-in background picture but the one entry `index` shows now.
+  void ReleaseUnshownBackgrounds(int index, bool landscape);
   SDL_Surface* CardBackRim();
   void OpenPanelResources();
   std::shared_ptr<const eng::Template> LoadTemplate(std::string_view archive, std::string_view name,
@@ -157,6 +178,7 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   int builtInCardBacks_ = 0;
   int cardBackDetail_ = 0;
   std::function<float()> cardHeight_;
+  std::function<eng::Vec2()> screen_;
   eng::SurfacePtr cardBackRim_;
   eng::Handle<eng::Archive> ab_PanelRes;
   int panelCount_ = 0;

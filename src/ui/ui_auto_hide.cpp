@@ -1,5 +1,7 @@
 #include "ui/ui_auto_hide.h"
 
+#include "engine/wake.h"
+
 void UIAutoHide::Show() {
   t_ = 0;
   node().SetActive(true);
@@ -7,5 +9,9 @@ void UIAutoHide::Show() {
 
 void UIAutoHide::Update(float dt) {
   t_ += dt;
-  if (t_ >= timer_) node().SetActive(false);
+  if (t_ >= timer_) {
+    node().SetActive(false);
+  } else {
+    eng::WakeIn(timer_ - t_);
+  }
 }

@@ -8,6 +8,7 @@
 #include "engine/button.h"
 #include "engine/canvas_group.h"
 #include "engine/image.h"
+#include "engine/wake.h"
 #include "engine/log.h"
 #include "engine/text.h"
 #include "layout/layout_profiles.h"
@@ -215,7 +216,11 @@ void UIBottomPanel::StepAutoHide(float dt) {
   if (timer_ <= 0) return;
   timer_ -= dt;
   // A countdown that lands exactly on zero hides the bar too, instead of leaving it up for good.
-  if (timer_ <= 0) Show(false);
+  if (timer_ <= 0) {
+    Show(false);
+  } else {
+    eng::WakeIn(timer_);
+  }
 }
 
 void UIBottomPanel::StepNewGamePulse() {

@@ -241,4 +241,35 @@ TEST_F(PngImageTest, AnAtlasKeptReducedKeepsItsCellsAndReloadsWhenFinerIsWanted)
   EXPECT_EQ(fine->texture->SoftPixels(renderer.get())->Level(0).width(), 64);
 }
 
+// Refined in place, the cells given out before draw the finer pixels: the screen grew.
+TEST_F(PngImageTest, AnAtlasRefinedInPlaceGivesItsCellsTheFinerPixels) {
+  const fs::path sheets = temp_.path() / "Bundle" / "sheets";
+  fs::create_directories(sheets);
+  WriteSimple(sheets / "sheet.png", 64, 32, PNG_FORMAT_RGBA);
+  fixture::WriteText(sheets / "sheet.json", R"({ "sprites": [ { "name": "cell", "x": 32, "y": 0, "w": 32, "h": 32 } ] })");
+  fixture::WriteText(sheets / "manifest.json",
+                     R"({ "assets": [ { "name": "sheet", "type": "atlas", "file": "sheet.png", "rects": "sheet.json" } ] })");
+  fixture::SoftwareRenderer renderer;
+  eng::Assets assets(temp_.path(), renderer.get());
+  eng::Archive* archive = assets.Open("sheets");
+  ASSERT_NE(archive, nullptr);
+  EXPECT_FALSE(archive->RefineAtlas("sheet", 0)) << "an atlas not loaded has nothing to refine";
+
+  const eng::SpritePtr cell = archive->LoadAtlas("sheet", 2).at(0);
+  eng::SoftMips* before = cell->texture->SoftPixels(renderer.get());
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->base_level(), 2);
+  EXPECT_TRUE(archive->RefineAtlas("sheet", 3)) << "held finer than asked: nothing to do";
+  EXPECT_EQ(cell->texture->SoftPixels(renderer.get())->base_level(), 2);
+
+  ASSERT_TRUE(archive->RefineAtlas("sheet", 0));
+  EXPECT_EQ(archive->LoadAtlas("sheet", 0).at(0), cell);
+  eng::SoftMips* after = cell->texture->SoftPixels(renderer.get());
+  EXPECT_EQ(after->base_level(), 0);
+  EXPECT_EQ(after->Level(0).width(), 64);
+  EXPECT_EQ(after->Level(2).width(), 16);
+  EXPECT_EQ(cell->rect.x, 32);
+  EXPECT_EQ(cell->texture->width(), 64);
+}
+
 }  // namespace

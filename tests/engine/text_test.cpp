@@ -118,8 +118,15 @@ TEST_F(TextTest, LanguagesGetFacesThatCoverThem) {
 TEST_F(TextTest, FontsAreSharedOnlyWhenTheyShapeAlike) {
   TTF_Font* english = fonts_.Get("en", 20, false);
   ASSERT_NE(english, nullptr);
+  const int height20 = TTF_FontHeight(english);
   EXPECT_EQ(fonts_.Get("en", 20, false), english);
-  EXPECT_NE(fonts_.Get("en", 21, false), english);
+  // One face serves every size: it is set to the size asked for as it is answered.
+  const size_t faces = fonts_.open_faces();
+  EXPECT_EQ(fonts_.Get("en", 40, false), english);
+  EXPECT_GT(TTF_FontHeight(english), height20);
+  EXPECT_EQ(fonts_.Get("en", 20, false), english);
+  EXPECT_EQ(TTF_FontHeight(english), height20);
+  EXPECT_EQ(fonts_.open_faces(), faces);
   EXPECT_NE(fonts_.Get("en", 20, true), english);
   // Arabic may come from the same file, but it is shaped with its own script.
   EXPECT_NE(fonts_.Get("ar", 20, false), english);

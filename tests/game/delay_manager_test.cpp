@@ -7,6 +7,7 @@
 
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/wake.h"
 
 namespace {
 
@@ -235,3 +236,42 @@ TEST_F(DelayManagerTest, CallbackMayStopItsOwnEntryAndRescheduleIntoIt) {
   Pass(1);
   EXPECT_EQ(log, (Log{"xxxx", "again"}));
 }
+
+namespace {
+
+// The earliest deadline asked for, in seconds from now; -1 for none.
+double Asked(const eng::WakeRequests& wake) { return wake.SecondsToEarliest().value_or(-1); }
+
+// A sleeping frame loop wakes for each due call: scheduling, every pass that leaves a call
+// waiting, and a repeating call's next firing ask for its time; a paused or finished call asks
+// for nothing.
+TEST_F(DelayManagerTest, EachWaitingCallAsksTheLoopToWakeAtItsTime) {
+  eng::WakeRequests wake;
+  eng::WakeRequests::SetCurrent(&wake);
+  const DelayHandle once = service().DelayCallBack(2.0f, Record("once"));
+  EXPECT_NEAR(Asked(wake), 2.0, 0.25);
+  wake.Clear();
+  Pass(0.5f);
+  EXPECT_NEAR(Asked(wake), 1.5, 0.25);
+
+  once.Pause();
+  wake.Clear();
+  Pass(0.5f);
+  EXPECT_EQ(Asked(wake), -1) << "a paused call asks for nothing";
+  once.UnPause();
+  EXPECT_TRUE(wake.now()) << "a resumed call gets a frame to ask again";
+
+  wake.Clear();
+  Pass(1.5f);
+  EXPECT_EQ(log, Log{"once"});
+  EXPECT_EQ(Asked(wake), -1) << "a finished call asks for nothing";
+
+  service().DelayCallBack(1.0f, Record("again"), 0);
+  wake.Clear();
+  Pass(1.0f);
+  EXPECT_EQ(log, (Log{"once", "again"}));
+  EXPECT_NEAR(Asked(wake), 1.0, 0.25) << "a repeating call asks for its next firing";
+  eng::WakeRequests::SetCurrent(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The game at rest in a real window on Xvfb: the CPU time and the context switches (wake-ups) of
+# all its threads over 10 s with nothing touched, from 3 s after the table shows, with the play
+# clock standing still (no move made) and running (one deal made); and the proportional set size
+# after start at 540x960 and 1080x1920, with where it goes (heap and anonymous memory, shared
+# memory, mapped files). Usage: idle.sh BINARY ASSETS [SECONDS]
+set -euo pipefail
+bin=$1
+assets=$2
+seconds=${3:-10}
+work=$(mktemp -d)
+game=
+xvfb=
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+command -v Xvfb >/dev/null || { echo "idle probe skipped: no Xvfb"; exit 0; }
+Xvfb :96 -screen 0 2200x2200x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+
+# Sums over the threads of $1: "<cpu ns> <context switches> <main-thread switches>". CPU time
+# comes from schedstat (nanoseconds) where the kernel has it, else from stat (clock ticks).
+sample() {
+  local pid=$1 cpu=0 sw=0 main=0 tick
+  tick=$(getconf CLK_TCK)
+  for t in /proc/"$pid"/task/*; do
+    local tid=${t##*/} ns s
+    if [ -r "$t/schedstat" ]; then
+      ns=$(cut -d' ' -f1 "$t/schedstat")
+    else
+      ns=$(awk -v k="$tick" '{sub(/^.*\) /, ""); print ($12 + $13) * 1000000000 / k}' "$t/stat")
+    fi
+    s=$(awk '/^(non)?voluntary_ctxt_switches/ {n += $2} END {print n}' "$t/status")
+    cpu=$((cpu + ns)); sw=$((sw + s))
+    [ "$tid" = "$pid" ] && main=$s
+  done
+  echo "$cpu $sw $main"
+}
+
+# PSS in KiB from smaps_rollup, and by kind of mapping from smaps.
+pss() { awk '/^Pss:/ {print $2}' /proc/"$1"/smaps_rollup; }
+breakdown() {
+  awk 'function kind(n) {
+         if (n == "" || n ~ /^\[(heap|anon)/) return "heap+anon"
+         if (n ~ /SYSV|memfd|\/dev\/shm/) return "shared memory"
+         if (n ~ /\.so/) return "libraries"
+         if (n ~ /^\[/) return "stack+vdso"
+         return "other files"
+       }
+       /^[0-9a-f]+-[0-9a-f]+ / {k = kind($6)}
+       /^Pss:/ {sum[k] += $2}
+       END {for (x in sum) printf "    %-14s %6.1f MiB\n", x, sum[x] / 1024}' /proc/"$1"/smaps | sort
+}
+
+# Starts the game in a window with a script on a pipe held open; waits for the table.
+start() {
+  local size=$1 data=$2
+  mkfifo "$work/in"
+  env DISPLAY=:96 SDL_VIDEODRIVER=x11 ${AUDIO:+SDL_AUDIODRIVER=$AUDIO} "$bin" --assets "$assets" --data-dir "$data" \
+    --size "$size" --script - <"$work/in" >"$work/out" 2>"$work/log" &
+  game=$!
+  exec 7>"$work/in"
+  for _ in $(seq 100); do
+    grep -q "first playable frame" "$work/log" 2>/dev/null && break
+    sleep 0.1
+  done
+}
+stop() {
+  echo quit >&7 || true
+  exec 7>&-
+  wait "$game" 2>/dev/null || true
+  game=
+  rm -f "$work/in"
+}
+
+# One rest of $seconds after a settling 3 s: prints the figures.
+rest() {
+  local what=$1
+  sleep 3
+  read -r c0 s0 m0 < <(sample "$game")
+  sleep "$seconds"
+  read -r c1 s1 m1 < <(sample "$game")
+  printf 'idle %ss, %s: %d ms CPU, %d wake-ups (main thread %d), %s threads\n' "$seconds" "$what" \
+    $(((c1 - c0) / 1000000)) $((s1 - s0)) $((m1 - m0)) "$(ls /proc/"$game"/task | wc -l)"
+}
+
+# A saved game to restore, with the tutorial seen.
+"$bin" --headless --assets "$assets" --data-dir "$work/data" --frames 400 >/dev/null 2>&1
+
+for audio in "" dummy; do
+  AUDIO=$audio
+  label=${audio:+, SDL audio driver $audio}
+  cp -r "$work/data" "$work/still"
+  start 540x960 "$work/still"
+  rest "clock standing still$label"
+  if [ -z "$audio" ]; then
+    printf 'PSS after start at 540x960: %s MiB\n' "$(awk -v k="$(pss "$game")" 'BEGIN {printf "%.1f", k / 1024}')"
+    breakdown "$game"
+  fi
+  echo "key space" >&7
+  rest "clock running$label"
+  stop
+  rm -rf "$work/still"
+done
+
+cp -r "$work/data" "$work/big"
+start 1080x1920 "$work/big"
+sleep 3
+printf 'PSS after start at 1080x1920: %s MiB\n' "$(awk -v k="$(pss "$game")" 'BEGIN {printf "%.1f", k / 1024}')"
+breakdown "$game"
+stop
