@@ -18,6 +18,7 @@
 #include "engine/log.h"
 #include "engine/pref_store.h"
 #include "engine/scene.h"
+#include "engine/wake.h"
 #include "flow/game.h"
 #include "flow/game_scene.h"
 #include "flow/loading_scene.h"
@@ -159,7 +160,11 @@ int main(int argc, char** argv) {
   eng::Audio audio;
   audio.Open();
   // The device closes after a quiet spell, so an idle game has no audio thread waking.
-  app.AddFrameEndHook([&audio, &app] { audio.Tick(app.clock().delta()); });
+  app.AddFrameEndHook([&audio, &app] {
+    audio.Tick(app.clock().delta());
+    // A loop asleep at rest wakes once more to close it.
+    if (const auto closeIn = audio.idle_close_in()) eng::WakeIn(*closeIn);
+  });
   // A press may end in a tap's sound: an idle-closed device opens while the finger is down.
   app.on_event = [&audio](const SDL_Event& e) {
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) audio.Prepare();
