@@ -197,22 +197,83 @@ void Text::set_best_fit_min(int min_px) {
   Invalidate();
 }
 
+namespace {
+
+// A fitted text tries sizes from its font size down, a tenth at a time.
+int NextSmaller(int px, int minPx) {
+  return std::max(minPx, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.9f)));
+}
+
+// The size tried just before `px` on the way down from `from`; 0 when `px` is not on that way.
+int TriedBefore(int from, int minPx, int px) {
+  for (int size = from; size > minPx;) {
+    const int next = NextSmaller(size, minPx);
+    if (next == px) return size;
+    size = next;
+  }
+  return 0;
+}
+
+}  // namespace
+
 void Text::Render() {
   line_count_ = 0;
+  const bool sameBox = rendered_width_ == Width() && rendered_height_ == node().size().y;
   rendered_width_ = Width();
   rendered_height_ = node().size().y;
   int px = font_size_;
-  SDL_Surface* picture = RenderAt(px);
-  // A fitted text shrinks a tenth at a time: few passes, and only when the text or box changes.
-  while (picture && best_fit_min_ > 0 && px > best_fit_min_ && !Fits(*picture)) {
-    SDL_FreeSurface(picture);
-    px = std::max(best_fit_min_, std::min(px - 1, static_cast<int>(static_cast<float>(px) * 0.9f)));
-    picture = RenderAt(px);
-  }
+  SDL_Surface* picture = nullptr;
+  if (best_fit_min_ > 0 && sameBox) picture = RenderAtLastFit(px);
+  if (!picture) picture = RenderShrinking(px);
   render_failed_ = !picture;
   if (!picture) return;
   surface_.reset(picture);
   drawn_font_size_ = px;
+}
+
+SDL_Surface* Text::RenderShrinking(int& px) {
+  SDL_Surface* picture = RenderAt(px);
+  // A fitted text shrinks a tenth at a time: few passes, and only when the text or box changes.
+  while (picture && best_fit_min_ > 0 && px > best_fit_min_ && !Fits(*picture)) {
+    SDL_FreeSurface(picture);
+    px = NextSmaller(px, best_fit_min_);
+    picture = RenderAt(px);
+  }
+  return picture;
+}
+
+SDL_Surface* Text::RenderAtLastFit(int& px) {
+  // A new text in the same box mostly fits where the last one did (a clock's next second): when
+  // that size fits and the one tried before it does not, the whole search would stop there too,
+  // and two pictures were drawn instead of one a step.
+  const int last = drawn_font_size_;
+  const int larger = last > 0 && last < font_size_ ? TriedBefore(font_size_, best_fit_min_, last) : 0;
+  if (larger == 0) return nullptr;
+  int at = last;
+  SDL_Surface* picture = RenderAt(at);
+  if (!picture || at != last) {
+    if (picture) SDL_FreeSurface(picture);
+    return nullptr;
+  }
+  if (!Fits(*picture)) {
+    // Every larger size fails too: go on down from here (the smallest size is drawn even when it
+    // does not fit).
+    px = last;
+    if (last <= best_fit_min_) return picture;
+    SDL_FreeSurface(picture);
+    px = NextSmaller(last, best_fit_min_);
+    return RenderShrinking(px);
+  }
+  int above = larger;
+  SDL_Surface* bigger = RenderAt(above);
+  const bool biggerFits = bigger && above == larger && Fits(*bigger);
+  if (bigger) SDL_FreeSurface(bigger);
+  if (biggerFits) {
+    SDL_FreeSurface(picture);
+    return nullptr;
+  }
+  px = last;
+  return picture;
 }
 
 bool Text::Fits(const SDL_Surface& picture) const {

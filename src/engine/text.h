@@ -78,6 +78,10 @@ class Text : public Component {
   void DropIfWidthChanged() const;
   float Width() const;
   void Render();
+  // The picture at the largest size from `px` down that fits (a tenth at a time); `px` says which.
+  SDL_Surface* RenderShrinking(int& px);
+  // The picture at the size the last fit found, when that size is still the answer; else null.
+  SDL_Surface* RenderAtLastFit(int& px);
   // The picture at `px`, or at the smaller size the limits allow (`px` then says which); owned
   // by the caller, null on failure (logged).
   SDL_Surface* RenderAt(int& px);

@@ -501,3 +501,24 @@ TEST(Utf8, AParagraphTakesTheDirectionOfItsFirstStrongLetter) {
     EXPECT_EQ(eng::DirectionOf(c.text), c.direction);
   }
 }
+
+// A fitted text starts its search where the last text fitted (a clock's next second); whatever
+// came before, it must find the size a fresh widget finds.
+TEST_F(TextTest, AFittedTextFindsTheSameSizeWhateverItShowedBefore) {
+  auto fitted = [&](const std::string& s) {
+    Text* t = Label(s, {160, 40});
+    t->set_font_size(60);
+    t->set_best_fit_min(8);
+    t->set_wrap(false);
+    t->Surface();
+    return t;
+  };
+  Text* reused = fitted("00:05");
+  const char* texts[] = {"00:06", "12:34:56", "1", "A much longer line than the box can hold at all", "00:07", "Moves: 1234", "WW"};
+  for (const char* s : texts) {
+    SCOPED_TRACE(s);
+    reused->set_text(s);
+    ASSERT_NE(reused->Surface(), nullptr);
+    EXPECT_EQ(reused->drawn_font_size(), fitted(s)->drawn_font_size());
+  }
+}
