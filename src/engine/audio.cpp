@@ -107,9 +107,10 @@ bool Audio::Wake() {
 }
 
 void Audio::Suspend() {
-  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
+  // After the close, so every buffer the device was given is counted.
+  Mix_SetPostMix(nullptr, nullptr);
   std::fill(playing_.begin(), playing_.end(), nullptr);
   std::fill(paused_.begin(), paused_.end(), false);
   suspended_ = true;
@@ -140,9 +141,9 @@ int Audio::ReserveChannels(int count) {
 void Audio::Close() {
   if (open_) {
     if (!suspended_) {
-      Mix_SetPostMix(nullptr, nullptr);
       Mix_HaltChannel(-1);
       Mix_CloseAudio();
+      Mix_SetPostMix(nullptr, nullptr);
     }
     playing_.clear();
     paused_.clear();

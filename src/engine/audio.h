@@ -100,8 +100,9 @@ class Audio {
   // release may play one), so the reopening is not part of that sound's latency.
   void Prepare() { Wake(); }
 
-  // Frames the mixer has produced since the device was (re)opened, and that count at the moment
-  // the last Play on `channel` was issued: the clip's first frame is mixed at or after it.
+  // Frames the mixer has produced since the device was (re)opened (kept after it closes), and
+  // that count at the moment the last Play on `channel` was issued: the clip's first frame is
+  // mixed at or after it. A driver may put silence of its own ahead of the first mixed frame.
   uint64_t mixed_frames() const { return mixed_frames_.load(); }
   uint64_t start_frame(int channel) const;
 

@@ -76,6 +76,13 @@ std::optional<uint64_t> FirstAudibleFrame(const std::vector<int16_t>& samples) {
   return std::nullopt;
 }
 
+// Frames of silence the driver wrote before the mixer's first buffer (while the device was still
+// paused after opening): what the file holds beyond what the mixer made.
+uint64_t DriverLead(const std::vector<int16_t>& written, const eng::Audio& closed) {
+  const uint64_t frames = written.size() / 2;
+  return frames > closed.mixed_frames() ? frames - closed.mixed_frames() : 0;
+}
+
 class EnvVar {
  public:
   EnvVar(const char* name, const std::string& value) : name_(name) {
@@ -264,10 +271,12 @@ TEST_F(GameSoundTest, ATapSoundsFromTheNextBufferAlsoAfterTheIdleDeviceClosed) {
     // The idle close, like Close, ends the file the driver wrote.
     audio.Tick(eng::Audio::kIdleSeconds);
     ASSERT_TRUE(audio.suspended());
-    const std::optional<uint64_t> heard = FirstAudibleFrame(ReadMixed(raw));
+    const std::vector<int16_t> written = ReadMixed(raw);
+    const uint64_t lead = DriverLead(written, audio);
+    const std::optional<uint64_t> heard = FirstAudibleFrame(written);
     ASSERT_TRUE(heard.has_value());
-    EXPECT_GE(*heard, issued);
-    EXPECT_LT(*heard - issued, static_cast<uint64_t>(eng::Audio::kChunkSize)) << "within one buffer";
+    EXPECT_GE(*heard, issued + lead);
+    EXPECT_LT(*heard - issued - lead, static_cast<uint64_t>(eng::Audio::kChunkSize)) << "within one buffer";
   }
 }
 
@@ -324,10 +333,11 @@ TEST(GameSoundInPlay, TheDealSoundsAndATapAnswersWithinOneBuffer) {
   while (s.audio.mixed_frames() < issued + 8192) SDL_Delay(2);
   s.audio.Close();
   const std::vector<int16_t> mixed = ReadMixed(raw);
-  ASSERT_GT(mixed.size(), 2 * issued);
-  const std::vector<int16_t> beforeTap(mixed.begin(), mixed.begin() + static_cast<std::ptrdiff_t>(2 * issued));
+  const uint64_t tapAt = issued + DriverLead(mixed, s.audio);
+  ASSERT_GT(mixed.size(), 2 * tapAt);
+  const std::vector<int16_t> beforeTap(mixed.begin(), mixed.begin() + static_cast<std::ptrdiff_t>(2 * tapAt));
   EXPECT_GT(Peak(beforeTap), 8000) << "the deal was heard";
-  const std::vector<int16_t> fromTap(mixed.begin() + static_cast<std::ptrdiff_t>(2 * issued), mixed.end());
+  const std::vector<int16_t> fromTap(mixed.begin() + static_cast<std::ptrdiff_t>(2 * tapAt), mixed.end());
   const std::optional<uint64_t> heard = FirstAudibleFrame(fromTap);
   ASSERT_TRUE(heard.has_value());
   EXPECT_LT(*heard, static_cast<uint64_t>(eng::Audio::kChunkSize));
