@@ -10,7 +10,7 @@ namespace {
 
 constexpr UIPanelType kPanels[] = {UIPanelType::settings, UIPanelType::statistics, UIPanelType::newgame,
                                    UIPanelType::hintnewgame, UIPanelType::confirm, UIPanelType::noviceguide,
-                                   UIPanelType::showres};
+                                   UIPanelType::showres, UIPanelType::theme};
 
 void BM_OpenPanelFirstTime(benchmark::State& state) {
   const UIPanelType type = kPanels[state.range(0)];

@@ -37,7 +37,7 @@ struct GameBench {
     app = std::make_unique<eng::App>(BenchScreen());
     app->AddFrameEndHook([this] { store->EndFrame(); });
     assets = std::make_unique<eng::Assets>(*eng::Assets::FindFolder(""), app->sdl_renderer());
-    scene = std::make_unique<GameScene>(*app, *assets, DataManager::Instance(), nullptr, GameSceneOptions{});
+    scene = std::make_unique<GameScene>(*app, *assets, DataManager::Instance(), nullptr, GameSceneOptions{"", dir / "files"});
     for (int i = 0; i < 240 && !scene->game().CanPlay(); ++i) app->Frame();
   }
   ~GameBench() {

@@ -13,6 +13,9 @@ packages=(
   clang libclang-rt-14-dev  # the fuzz harnesses; the runtime package (libFuzzer, sanitizers) is only recommended
   fonts-dejavu-core fonts-noto-cjk fonts-thai-tlwg fonts-lohit-deva  # Latin, Greek, Cyrillic, Arabic, Hebrew; CJK; Thai; Devanagari
   xvfb xauth
+  libjpeg-dev  # photos decoded at the size they are shown at
+  libglib2.0-dev  # GDBus: the desktop portal's file chooser
+  dbus-daemon  # the tests' private session bus for a stand-in portal
   desktop-file-utils appstream  # the install test validates the menu entry and the AppStream file
 )
 

@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   bool screenshotFailed = false;
   {
     GameScene scene(app, assets, DataManager::Instance(), &audio,
-                    GameSceneOptions{o.language, data->dir / "files", loading->picture()});
+                    GameSceneOptions{o.language, data->dir / "files", nullptr, loading->picture()});
     // F3 shows the frame time and the latest log lines; every other key goes to the game.
     eng::Handle<DiagnosticsOverlay> diagnostics(DiagnosticsOverlay::Create(app.scene().root()));
     app.on_key = [diagnostics, game = app.on_key](const SDL_KeyboardEvent& e) {

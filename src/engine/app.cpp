@@ -219,6 +219,8 @@ void App::HandleEvent(const SDL_Event& e) {
     default: break;
   }
   if (on_event) on_event(e);
+  // SDL hands the dropped file's name to whoever reads the event.
+  if (e.type == SDL_DROPFILE || e.type == SDL_DROPTEXT) SDL_free(e.drop.file);
 }
 
 void App::PollEvents() {

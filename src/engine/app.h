@@ -90,7 +90,8 @@ class App {
 
   // Called at the end of every frame, after the passes (the preference store's write goes here).
   void AddFrameEndHook(std::function<void()> hook) { frame_end_hooks_.push_back(std::move(hook)); }
-  // Keys other than the back key, and other raw SDL events the game wants (file drops).
+  // Keys other than the back key, and other raw SDL events the game wants (file drops: the
+  // dropped file's name is freed after the call, so copy it).
   std::function<void(const SDL_KeyboardEvent&)> on_key;
   std::function<void(const SDL_Event&)> on_event;
 

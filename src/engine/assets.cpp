@@ -614,6 +614,34 @@ SpritePtr Assets::MakeSprite(SDL_Surface& pixels, std::string name) const {
   return MakeSpriteRecord(std::move(name), std::move(texture), SDL_Rect{0, 0, pixels.w, pixels.h}, none);
 }
 
+SpritePtr Assets::MakeSprite(DecodedPicture picture, std::string name) const {
+  std::shared_ptr<Texture> texture;
+  if (renderer_) {
+    texture = MakeTexture(picture, name);
+    if (!texture) return nullptr;
+  }
+  const float none[4] = {0, 0, 0, 0};
+  return MakeSpriteRecord(std::move(name), std::move(texture), SDL_Rect{0, 0, picture.width, picture.height}, none);
+}
+
+DecodedPicture Assets::PreparePicture(SurfacePtr pixels, bool forSoftware) {
+  DecodedPicture d;
+  if (!pixels) return d;
+  d.width = pixels->w;
+  d.height = pixels->h;
+  if (!forSoftware) {
+    d.pixels = std::move(pixels);
+    return d;
+  }
+  SoftImage image = SoftImage::FromSurface(*pixels);
+  if (image.empty()) {
+    d.error = SDL_GetError();
+    return d;
+  }
+  d.soft = std::make_unique<SoftImage>(std::move(image));
+  return d;
+}
+
 SurfacePtr Assets::LoadImageFile(const fs::path& file) {
   std::string error;
   SurfacePtr decoded = DecodePictureFile(file, error);

@@ -193,6 +193,11 @@ class Assets {
   // A sprite of a whole decoded picture (the player's photo, a built picture); null (logged)
   // when the texture cannot be made.
   SpritePtr MakeSprite(SDL_Surface& pixels, std::string name) const;
+  // The same for a picture made ready off the main thread by PreparePicture.
+  SpritePtr MakeSprite(DecodedPicture picture, std::string name) const;
+  // On any thread: the pixels made ready for the renderer, so that the main thread only wraps
+  // them: for the software compositor (`forSoftware`) its premultiplied pixels are made now.
+  static DecodedPicture PreparePicture(SurfacePtr pixels, bool forSoftware);
   // Decodes a PNG or JPEG file anywhere on disk into 32-bit RGBA; null (logged) on failure or
   // when the picture is beyond the limits.
   static SurfacePtr LoadImageFile(const std::filesystem::path& file);

@@ -28,7 +28,9 @@
 #include "play/game_shinrk_state.h"
 #include "play/game_undo_state.h"
 #include "play/game_win_state.h"
+#include "engine/background_job.h"
 #include "res/user_picture.h"
+#include "res/user_picture_import.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_panel.h"
 
@@ -382,11 +384,25 @@ void GameController::LoadUserCB() {
 }
 
 eng::Task GameController::ReadUserPicture(std::filesystem::path file, bool background) {
-  co_await eng::NextFrame();
-  // A picture that cannot be used is logged by the reader and skipped.
-  if (eng::SurfacePtr picture = ::LoadUserPicture(file)) {
+  // Decoded on a thread of its own, so a large picture does not stall the frames; a read that
+  // hangs (a stalled disk) is given up after a while and the game starts without it.
+  const UserPictureKind kind = background ? UserPictureKind::Background : UserPictureKind::CardBack;
+  auto job = eng::BackgroundJob<PreparedUserPicture>::Start([file, kind] { return ReadStoredUserPicture(file, kind); });
+  constexpr float kUserPictureWaitSeconds = 10;
+  float waited = 0;
+  const auto* pending = job.get();
+  co_await eng::Until([&waited, pending] {
+    if (const eng::TaskRunner* tasks = eng::TaskRunner::Current()) waited += tasks->delta();
+    return pending->ready() || waited > kUserPictureWaitSeconds;
+  });
+  if (!job->ready()) {
+    eng::LogError("LoadImage>>>" + file.string() + ": not read in time; the built-in picture shows");
+  } else if (PreparedUserPicture picture = job->Take(); picture.ok()) {
     const auto& use = background ? services_.useUserBackground : services_.useUserCardBack;
-    use(std::move(picture));
+    use(std::move(picture.picture), std::move(picture.thumbnail));
+  } else {
+    // The reader logged why.
+    eng::LogError("LoadImage>>>" + file.string() + ": " + picture.error + "; the built-in picture shows");
   }
   (background ? lordBgOver : lordCBOver) = true;
 }

@@ -143,10 +143,10 @@ struct GameControllerServices {
   std::function<void(int index)> showBackground;
   // Loads card face style `style` (the catalogue's LoadCardFront); none: skipped.
   std::function<void(int style)> loadCardFront;
-  // Take the player's own background and card-back pictures read at start-up; none: the
-  // pictures are not read.
-  std::function<void(eng::SurfacePtr picture)> useUserBackground;
-  std::function<void(eng::SurfacePtr picture)> useUserCardBack;
+  // Take the player's own background (with the theme panel's thumbnail of it, when made) and
+  // card-back pictures read at start-up; none: the pictures are not read.
+  std::function<void(eng::SurfacePtr picture, eng::SurfacePtr thumbnail)> useUserBackground;
+  std::function<void(eng::SurfacePtr picture, eng::SurfacePtr thumbnail)> useUserCardBack;
   // The private files folder holding the player's own pictures.
   std::filesystem::path filesDir;
   // Leaves for the home screen, the quit confirmation's yes; none: the app quits (saving).

@@ -28,6 +28,8 @@
 #include "text/language_manager.h"
 #include "text/language_setup.h"
 #include "platform/app_links.h"
+#include "platform/gallery.h"
+#include "platform/reward_video.h"
 #include "platform/game_ad_policy.h"
 #include "platform/return_notification.h"
 #include "platform/screen_rotation.h"
@@ -147,6 +149,7 @@ GameScene::~GameScene() {
   // The app may outlive the scene: the key callback is the one the scene gave it (tweens and
   // tasks are tied to the scene's nodes, which go below).
   app_.on_key = nullptr;
+  app_.on_event = nullptr;
   data_.SetScreenOrientationSource(nullptr);
   // The scene's nodes hold components that observe these objects: take the nodes down first.
   eng::Node& root = app_.scene().root();
@@ -281,6 +284,8 @@ void GameScene::BuildPanels() {
   panels_ = std::make_unique<GamePanels>(*ui_, std::move(panels));
   adapters_->panels = panels_.get();
 
+  BuildThemePanel(bind);
+
   input_ = std::make_unique<CardInput>(*game_, CardInputServices{});
   input_->Attach();
 }
@@ -366,18 +371,16 @@ void GameScene::BuildController(eng::Node& root) {
   services.panels = adapters_.get();
   services.filesDir = options_.filesDir;
   services.splashRt = options_.splashPicture;
-  // The player's own pictures read at start-up join the catalogue's lists at their ends.
-  services.useUserBackground = [this](eng::SurfacePtr picture) {
-    if (picture)
-      resources_->AddUserBackground(assets_.MakeSprite(*picture, "userdefined-background"), resources_->BgSpritesCount());
-  };
-  services.useUserCardBack = [this](eng::SurfacePtr picture) {
-    if (picture) resources_->AddUserCardBack(*picture, resources_->CardBackCount());
-  };
   services.showBackground = [this](int index) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };
   services.loadCardFront = [this](int style) { resources_->LoadCardFront(style); };
+  services.useUserBackground = [this](eng::SurfacePtr picture, eng::SurfacePtr thumbnail) {
+    UseUserPicture(std::move(picture), std::move(thumbnail), true);
+  };
+  services.useUserCardBack = [this](eng::SurfacePtr picture, eng::SurfacePtr thumbnail) {
+    UseUserPicture(std::move(picture), std::move(thumbnail), false);
+  };
   WireDesktopServices(services);
   for (std::string_view name : UnsetControllerServices(services))
     eng::LogError("GameScene: the controller service \"" + std::string(name) + "\" is not wired");

@@ -15,10 +15,12 @@
 //                  for (at the latest when the controller is built)
 //   Loading        the start picture, when one is given, kept last until the table is ready
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/handle.h"
+#include "engine/surface.h"
 #include "ui/panel_hooks.h"
 
 namespace eng {
@@ -44,6 +46,8 @@ class UrlOpener;
 class Game;
 struct PlayServices;
 class GameController;
+class Gallery;
+class RewardVideo;
 class LanguageManager;
 class ManagedLanguage;
 class ResoucesManager;
@@ -58,6 +62,9 @@ struct GameSceneOptions {
   std::string language;
   // The private files folder (the player's own pictures).
   std::filesystem::path filesDir;
+  // The rewarded videos the theme panel offers when coins are short (must outlive the scene);
+  // none: there are no videos.
+  RewardVideo* rewardVideo = nullptr;
   // The start picture already on screen (see LoadingScene); the scene keeps it above everything
   // it builds and the controller closes it when the table is ready. Null: no start picture.
   eng::Node* splashPicture = nullptr;
@@ -72,6 +79,11 @@ class GameScene {
   GameScene& operator=(const GameScene&) = delete;
 
   Game& game() const { return *game_; }
+  // A file dropped on the window: taken as an own picture while the theme panel is open.
+  void DropFile(const std::string& file);
+  // Files dropped so far, and whether the theme panel is still taking a picture.
+  int DroppedFiles() const { return droppedFiles_; }
+  bool TakingPicture() const;
   GameController& controller() const;
   UIManager& ui() const { return *ui_; }
   AdaptiveController& layout() const;
@@ -94,6 +106,9 @@ class GameScene {
   void BuildController(eng::Node& root);
   void WireDesktopServices(GameControllerServices& services);
   PlayServices MakePlayServices();
+  // The theme panel and the start-up load of the player's own pictures (game_scene_theme.cpp).
+  void BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate);
+  void UseUserPicture(eng::SurfacePtr picture, eng::SurfacePtr thumbnail, bool background);
 
   eng::App& app_;
   eng::Assets& assets_;
@@ -114,6 +129,8 @@ class GameScene {
   // Stand-ins for the hint code and the win panel's side until they exist: they log once.
   std::unique_ptr<HintService> hints_;
   std::unique_ptr<WinPresentation> win_;
+  std::unique_ptr<RewardVideo> rewardVideo_;
+  std::unique_ptr<Gallery> gallery_;
   std::unique_ptr<GameAdPolicy> desktopAds_;
   std::unique_ptr<ReturnNotification> desktopNotification_;
   std::unique_ptr<ScreenRotation> desktopRotation_;
@@ -125,4 +142,5 @@ class GameScene {
   eng::Handle<GameController> controller_;
   eng::Node* tableNode_ = nullptr;
   eng::Node* uiRoot_ = nullptr;
+  int droppedFiles_ = 0;
 };

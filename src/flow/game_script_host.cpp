@@ -19,6 +19,7 @@
 #include "flow/game_controller.h"
 #include "flow/game_scene.h"
 #include "layout/adaptive_controller.h"
+#include "res/resouces_manager.h"
 #include "ui/ui_bottom_panel.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_message.h"
@@ -48,6 +49,24 @@ nlohmann::json ScreenRect(const eng::App& app, const eng::Node* node) {
   const eng::Vec2 screen = app.ScreenSize();
   return {{"x", std::round(minX + screen.x / 2)}, {"y", std::round(screen.y / 2 - maxY)},
           {"w", std::round(maxX - minX)}, {"h", std::round(maxY - minY)}};
+}
+
+// The theme choices and the items still locked, as stored.
+nlohmann::json ThemeState(const DataManager& data) {
+  const auto locked = [&data](const char* key, int count) {
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < count; ++i)
+      if (data.GetResPrice(key, i) > 0) items.push_back(i);
+    return items;
+  };
+  const ResoucesManager* res = ResoucesManager::Instance();
+  const int backgrounds = res ? res->BgSpritesCount() : ResoucesManager::kBuiltInBackgrounds;
+  const int backs = res ? res->CardBackCount() : 0;
+  return {{"background", data.SettingBG()},
+          {"face", data.SettingCardFront()},
+          {"back", data.SettingCardBack()},
+          {"locked", {{"background", locked("LOCK_BG", backgrounds)}, {"face", locked("LOCK_CARDFACE", 2)},
+                      {"back", locked("LOCK_CARDBACK", backs)}}}};
 }
 
 const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
@@ -216,6 +235,20 @@ std::optional<eng::Vec2> GameScriptHost::ReachablePoint(eng::Node& button) const
   return std::nullopt;
 }
 
+bool GameScriptHost::Drop(const std::string& path) {
+  SDL_Event e{};
+  e.type = SDL_DROPFILE;
+  e.drop.file = SDL_strdup(path.c_str());
+  e.drop.windowID = app_.window() ? SDL_GetWindowID(app_.window()) : 0;
+  if (SDL_PushEvent(&e) == 1) {
+    drops_ = scene_.DroppedFiles() + 1;
+    return true;
+  }
+  SDL_free(e.drop.file);
+  return false;
+}
+
+bool GameScriptHost::DropBusy() const { return scene_.DroppedFiles() < drops_ || scene_.TakingPicture(); }
 namespace {
 
 // Whether the bottom bar is up (or going up), and the time the top bar shows.
@@ -276,6 +309,7 @@ nlohmann::json GameScriptHost::State() const {
           {"settings", settings},
           {"message", message},
           {"tutorialPage", tutorialPage},
+          {"theme", ThemeState(data)},
           {"columns", columns},
           {"stock", stock},
           {"slots", slots},

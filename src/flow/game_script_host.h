@@ -36,6 +36,9 @@ class GameScriptHost final : public ScriptHost {
   bool Screenshot(const std::string& path) override;
   std::vector<std::string> TakeLog() override;
   nlohmann::json State() const override;
+  // Queues the drop event a window would send, taken at the next frame.
+  bool Drop(const std::string& path) override;
+  bool DropBusy() const override;
 
  private:
   // A point of the widget where a press reaches it, in scene coordinates; none when it is covered.
@@ -43,5 +46,6 @@ class GameScriptHost final : public ScriptHost {
 
   eng::App& app_;
   GameScene& scene_;
+  int drops_ = 0;
   std::unique_ptr<eng::LogCapture> log_ = std::make_unique<eng::LogCapture>();
 };

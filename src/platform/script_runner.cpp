@@ -37,6 +37,9 @@ std::optional<ScriptCommand> ParseScriptLine(const std::string& line) {
   ScriptCommand c;
   if (!(words >> c.name) || c.name[0] == '#') return std::nullopt;
   for (std::string w; words >> w;) c.args.push_back(w);
+  const size_t start = line.find_first_not_of(" \t", line.find(c.name) + c.name.size());
+  if (start != std::string::npos) c.rest = line.substr(start);
+  while (!c.rest.empty() && (c.rest.back() == '\r' || c.rest.back() == ' ' || c.rest.back() == '\t')) c.rest.pop_back();
   return c;
 }
 
@@ -67,7 +70,7 @@ ScriptRunner::~ScriptRunner() = default;
 bool ScriptRunner::finished() const {
   std::lock_guard lock(queue_->mutex);
   return queue_->eof && queue_->lines.empty() && frames_left_ == 0 && !waiting_seconds_ && gesture_.empty() &&
-         !pending_deal_;
+         !pending_deal_ && !drop_deadline_;
 }
 
 std::optional<std::string> ScriptRunner::NextLine(bool block) {
@@ -92,6 +95,11 @@ void ScriptRunner::AskForFrames() const {
 
 void ScriptRunner::Tick(float frameSeconds, bool block) {
   if (pending_deal_ && (!SettlePendingDeal() || frames_left_ > 0)) return;
+  if (drop_deadline_) {
+    if (host_.DropBusy() && std::chrono::steady_clock::now() < *drop_deadline_) return;
+    if (host_.DropBusy()) Error("a dropped file is still being taken after a minute");
+    drop_deadline_.reset();
+  }
   if (!gesture_.empty()) {
     auto step = std::move(gesture_.front());
     gesture_.pop_front();
@@ -110,7 +118,7 @@ void ScriptRunner::Tick(float frameSeconds, bool block) {
     auto command = ParseScriptLine(*line);
     if (!command) continue;
     frames_left_ = Execute(*command);
-    if (frames_left_ > 0 || waiting_seconds_ || !gesture_.empty() || pending_deal_) return;
+    if (frames_left_ > 0 || waiting_seconds_ || !gesture_.empty() || pending_deal_ || drop_deadline_) return;
   }
 }
 
@@ -170,6 +178,12 @@ int ScriptRunner::Execute(const ScriptCommand& c) {
   }
   if (c.name == "log") {
     Answer(host_.TakeLog());
+    return 0;
+  }
+  if (c.name == "drop") {
+    if (c.rest.empty()) return Error("drop wants a path"), 0;
+    if (!host_.Drop(c.rest)) return Error("cannot drop " + c.rest), 0;
+    drop_deadline_ = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     return 0;
   }
   if (c.name == "state") {

@@ -8,10 +8,13 @@
 // Commands: frames N, wait SECONDS, down|move|up|tap X Y, drag X1 Y1 X2 Y2 STEPS, tapcard ID,
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
 // or of the bars with no panel open, can be reached), key n|r|z|space|d|f11|back,
-// resize W H, pause, resume, quit, deal DIFFICULTY ID…, screenshot FILE, log, state.
+// resize W H, pause, resume, quit, deal DIFFICULTY ID…, screenshot FILE, log, state, drop PATH
+// (the rest of the line, spaces and all, is the path of a file dropped on the window; the
+// commands after it wait until the file is taken or refused).
 // A deal sent while the game is not ready for one (still starting up) waits, frame after frame,
 // until it is, and the commands after it wait too; after a minute of frames it is answered
 // with an error instead.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -53,12 +56,18 @@ class ScriptHost {
   // Log lines since the last call.
   virtual std::vector<std::string> TakeLog() = 0;
   virtual nlohmann::json State() const = 0;
+  // A file dropped on the window, as the window would deliver it; false when it cannot be.
+  virtual bool Drop(const std::string& /*path*/) { return false; }
+  // Work started by a drop is still under way; the script waits for it.
+  virtual bool DropBusy() const { return false; }
 };
 
 // One parsed line.
 struct ScriptCommand {
   std::string name;
   std::vector<std::string> args;
+  // The line after the command word and the blanks that follow it, as written (a path).
+  std::string rest;
 };
 // Splits a line into words; none for a blank line or a comment ('#').
 std::optional<ScriptCommand> ParseScriptLine(const std::string& line);
@@ -109,6 +118,9 @@ class ScriptRunner {
     int frames_left = 0;  // frames it may still wait
   };
   std::optional<PendingDeal> pending_deal_;
+  // Set after a drop: the script goes on once the dropped file is taken or refused, or after a
+  // minute of real time (decoding is real work, not game time).
+  std::optional<std::chrono::steady_clock::time_point> drop_deadline_;
 
   // Shared with the reader thread, which may outlive the runner while blocked on its input.
   struct LineQueue {

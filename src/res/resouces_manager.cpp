@@ -1,6 +1,7 @@
 #include "res/resouces_manager.h"
 
 #include <algorithm>
+#include <future>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,7 @@
 #include "flow/delay_manager.h"
 #include "layout/table_geometry.h"
 #include "res/card_back_frame.h"
+#include "res/picture_scale.h"
 #include "res/user_picture.h"
 
 namespace {
@@ -233,6 +235,45 @@ eng::SpritePtr ResoucesManager::BackSprite(int style) const { return GetCardBack
 const BackgroundSprites* ResoucesManager::Background(int index) const {
   if (index < 0 || index >= BgSpritesCount()) return nullptr;
   return &bgSprites[static_cast<size_t>(index)];
+}
+
+eng::SpritePtr ResoucesManager::BackgroundThumbnail(int index) {
+  if (index >= kBuiltInBackgrounds && index < BgSpritesCount()) return userBgThumbnail_;
+  if (index < 0 || index >= kBuiltInBackgrounds) {
+    eng::LogError(fmt::format("ResoucesManager: no background {} to make a thumbnail of", index));
+    return nullptr;
+  }
+  eng::SpritePtr& thumbnail = bgThumbnails_[static_cast<size_t>(index)];
+  if (thumbnail) return thumbnail;
+  const std::string name = BackgroundArchive(index);
+  eng::Archive* archive = assets_.Open(name);
+  if (!archive) return nullptr;
+  ScheduleRelease(name, kBackgroundRelease);
+  // Pixels only: the full picture is not kept for a thumbnail.
+  if (eng::SurfacePtr pixels = archive->LoadPixels(name))
+    if (eng::SurfacePtr small = Tailor(*pixels)) thumbnail = assets_.MakeSprite(*small, name + "_thumbnail");
+  return thumbnail;
+}
+
+void ResoucesManager::PrepareBackgroundThumbnails() {
+  std::vector<std::pair<int, std::future<eng::SurfacePtr>>> pending;
+  for (int i = 0; i < kBuiltInBackgrounds; ++i) {
+    if (bgThumbnails_[static_cast<size_t>(i)]) continue;
+    const std::string name = BackgroundArchive(i);
+    eng::Archive* archive = assets_.Open(name);
+    if (!archive) continue;
+    ScheduleRelease(name, kBackgroundRelease);
+    pending.emplace_back(i, std::async(std::launch::async, [archive, name]() -> eng::SurfacePtr {
+                           eng::SurfacePtr pixels = archive->LoadPixels(name);
+                           eng::SurfacePtr small = pixels ? Tailor(*pixels) : nullptr;
+                           // SDL keeps an error text per thread; a thread SDL did not start frees it.
+                           SDL_TLSCleanup();
+                           return small;
+                         }));
+  }
+  for (auto& [i, thumbnail] : pending)
+    if (eng::SurfacePtr small = thumbnail.get())
+      bgThumbnails_[static_cast<size_t>(i)] = assets_.MakeSprite(*small, BackgroundArchive(i) + "_thumbnail");
 }
 
 bool ResoucesManager::FillBackground(int index, bool landscape) {

@@ -137,6 +137,22 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // The message strip's template ("message", released after 3 s); null (logged) if none.
   std::shared_ptr<const eng::Template> MessagePanel() override;
 
+  // The theme panel's 170 × 258 thumbnail of background `index`: a built-in one made once from
+  // its portrait picture, the player's own one as set below. Null (logged) when it cannot be had.
+  eng::SpritePtr BackgroundThumbnail(int index);
+  // Makes the built-in backgrounds' thumbnails that are not made yet, decoding their pictures
+  // side by side on threads of their own; answers when all are made.
+  void PrepareBackgroundThumbnails();
+  // The thumbnail of the player's own background (index kBuiltInBackgrounds and up).
+  void SetUserBackgroundThumbnail(eng::SpritePtr thumbnail) { userBgThumbnail_ = std::move(thumbnail); }
+  // A sprite of a whole picture made on the CPU; null (logged) when the texture cannot be made.
+  eng::SpritePtr MakeSprite(SDL_Surface& pixels, std::string name) const { return assets_.MakeSprite(pixels, std::move(name)); }
+  eng::SpritePtr MakeSprite(eng::DecodedPicture picture, std::string name) const {
+    return assets_.MakeSprite(std::move(picture), std::move(name));
+  }
+  // Whether pictures are drawn by the software compositor (PreparePicture's `forSoftware`).
+  bool DrawsInSoftware() const { return assets_.decodes_for_software(); }
+
   // CardSprites: GetCardFront and GetCardBack.
   eng::SpritePtr FaceSprite(int suit, int number, int style) const override;
   eng::SpritePtr BackSprite(int style) const override;
@@ -180,6 +196,8 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   std::function<float()> cardHeight_;
   std::function<eng::Vec2()> screen_;
   eng::SurfacePtr cardBackRim_;
+  std::array<eng::SpritePtr, kBuiltInBackgrounds> bgThumbnails_;
+  eng::SpritePtr userBgThumbnail_;
   eng::Handle<eng::Archive> ab_PanelRes;
   int panelCount_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "res/jpeg_scaled.h"
 
 namespace {
 
@@ -87,6 +88,39 @@ eng::SurfacePtr Decode(std::span<const uint8_t> data) {
 
 }  // namespace
 
+bool JpegIsComplete(std::span<const uint8_t> b) {
+  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return false;
+  size_t i = 2;
+  bool inScan = false;
+  while (i + 1 < b.size()) {
+    if (inScan) {
+      // Entropy-coded data: FF 00 is a stuffed byte, FF D0-D7 a restart; any other marker ends the scan.
+      if (b[i] != 0xFF) {
+        ++i;
+        continue;
+      }
+      const uint8_t next = b[i + 1];
+      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+        i += next == 0xFF ? 1 : 2;
+        continue;
+      }
+      inScan = false;
+    }
+    if (b[i] != 0xFF) return false;
+    while (i < b.size() && b[i] == 0xFF) ++i;
+    if (i >= b.size()) return false;
+    const uint8_t marker = b[i++];
+    if (marker == 0xD9) return true;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
+    if (b.size() - i < 2) return false;
+    const size_t length = static_cast<size_t>(BigEndian16(b, i));
+    if (length < 2 || length > b.size() - i) return false;
+    i += length;
+    if (marker == 0xDA) inScan = true;
+  }
+  return false;
+}
+
 std::optional<PictureSize> ReadPictureSize(std::span<const uint8_t> bytes) {
   if (auto size = PngSize(bytes)) return size;
   return JpegSize(bytes);
@@ -97,23 +131,33 @@ bool IsAcceptablePictureSize(int width, int height) {
          int64_t{width} * height <= kMaxUserPicturePixels;
 }
 
-eng::SurfacePtr LoadUserPicture(const fs::path& file) {
-  const auto data = ReadCapped(file);
-  if (!data) return nullptr;
-  const auto declared = ReadPictureSize(*data);
-  if (!declared) {
+namespace {
+
+// The checks both readers share: readable, within the file and picture limits, a JPEG whole.
+std::optional<std::vector<uint8_t>> ReadChecked(const fs::path& file, PictureSize& declared) {
+  auto data = ReadCapped(file);
+  if (!data) return std::nullopt;
+  const auto size = ReadPictureSize(*data);
+  if (!size) {
     eng::LogError(fmt::format("User picture {}: not a PNG or JPEG picture", file.string()));
-    return nullptr;
+    return std::nullopt;
   }
-  if (!IsAcceptablePictureSize(declared->width, declared->height)) {
+  if (!IsAcceptablePictureSize(size->width, size->height)) {
     eng::LogError(fmt::format("User picture {}: size {} x {} refused (empty, or above {} pixels a side or {} pixels)",
-                              file.string(), declared->width, declared->height, kMaxUserPictureSide,
-                              kMaxUserPicturePixels));
-    return nullptr;
+                              file.string(), size->width, size->height, kMaxUserPictureSide, kMaxUserPicturePixels));
+    return std::nullopt;
   }
-  eng::SurfacePtr pixels = Decode(*data);
+  if (JpegSize(*data) && !JpegIsComplete(*data)) {
+    eng::LogError(fmt::format("User picture {}: the JPEG file is cut short", file.string()));
+    return std::nullopt;
+  }
+  declared = *size;
+  return data;
+}
+
+eng::SurfacePtr Checked(const fs::path& file, eng::SurfacePtr pixels, const std::string& why) {
   if (!pixels) {
-    eng::LogError(fmt::format("User picture {}: cannot be decoded: {}", file.string(), IMG_GetError()));
+    eng::LogError(fmt::format("User picture {}: cannot be decoded: {}", file.string(), why));
     return nullptr;
   }
   if (!IsAcceptablePictureSize(pixels->w, pixels->h)) {
@@ -121,4 +165,29 @@ eng::SurfacePtr LoadUserPicture(const fs::path& file) {
     return nullptr;
   }
   return pixels;
+}
+
+}  // namespace
+
+eng::SurfacePtr LoadUserPicture(const fs::path& file) {
+  PictureSize declared;
+  const auto data = ReadChecked(file, declared);
+  if (!data) return nullptr;
+  eng::SurfacePtr pixels = Decode(*data);
+  const std::string why = pixels ? "" : IMG_GetError();
+  return Checked(file, std::move(pixels), why);
+}
+
+eng::SurfacePtr LoadUserPictureScaled(const fs::path& file, const std::function<int(int, int)>& shortSideFor) {
+  PictureSize declared;
+  const auto data = ReadChecked(file, declared);
+  if (!data) return nullptr;
+  if (JpegSize(*data)) {
+    std::string error;
+    eng::SurfacePtr pixels = DecodeJpegScaled(*data, shortSideFor(declared.width, declared.height), error);
+    return Checked(file, std::move(pixels), error);
+  }
+  eng::SurfacePtr pixels = Decode(*data);
+  const std::string why = pixels ? "" : IMG_GetError();
+  return Checked(file, std::move(pixels), why);
 }

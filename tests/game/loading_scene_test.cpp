@@ -82,7 +82,7 @@ class Start {
     const fs::path shot = h.temp() / "first-frame.png";
     if (h.app().Screenshot(shot)) firstFrame.reset(IMG_Load(shot.string().c_str()));
     scene = std::make_unique<GameScene>(h.app(), *assets, DataManager::Instance(), nullptr,
-                                        GameSceneOptions{language, h.temp() / "data" / "files", picture.Get()});
+                                        GameSceneOptions{language, h.temp() / "data" / "files", nullptr, picture.Get()});
   }
   ~Start() {
     h_.app().scene().BroadcastQuit();

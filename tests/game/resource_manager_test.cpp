@@ -503,7 +503,7 @@ TEST(ResourceUserPicture, PicturesDecodeAndBrokenEmptyOrHugeOnesAreRefusedAndLog
       {"corrupt", PngHeader(10, 10, std::vector<uint8_t>(64, 0x5A)), "cannot be decoded"},
       {"zero-width", PngHeader(0, 10), "refused"},
       {"huge", PngHeader(100000, 100000), "refused"},
-      {"too-many-pixels", PngHeader(8192, 8192), "refused"},
+      {"too-many-pixels", PngHeader(8192, 8193), "refused"},
   };
   for (const Case& c : cases) {
     WriteFile(dir.path() / c.file, c.bytes);

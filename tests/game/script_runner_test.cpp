@@ -42,6 +42,20 @@ class FakeHost : public ScriptHost {
   bool Screenshot(const std::string& path) override { return path != "/nope/x.png"; }
   std::vector<std::string> TakeLog() override { return {"a", "b"}; }
   nlohmann::json State() const override { return {{"state", 4}}; }
+  bool Drop(const std::string& path) override {
+    calls.push_back("drop " + path);
+    busy_for = 3;
+    return path != "/refused";
+  }
+  // Busy for a few questions after a drop, as the game is while it decodes.
+  bool DropBusy() const override {
+    if (busy_for <= 0) return false;
+    --busy_for;
+    calls_while_busy = static_cast<int>(calls.size());
+    return true;
+  }
+  mutable int busy_for = 0;
+  mutable int calls_while_busy = 0;
 
  private:
   static std::string Fmt(const char* what, float x, float y) {
@@ -138,4 +152,16 @@ TEST(ScriptRunner, ADealWaitsUntilTheGameCanTakeIt) {
     EXPECT_EQ(r.host.dealt_at_ask, c.dealtAtAsk);
     EXPECT_GT(r.frames, std::min(c.notReadyFor, 3600)) << "the frames went by meanwhile";
   }
+}
+
+TEST(ScriptRunner, DropTakesTheRestOfTheLineAsThePathAndTheNextCommandsWaitForIt) {
+  ScriptRun run("drop   /tmp/my photo é.png  \ndrop -leading dash.jpg\nkey n\ndrop\ndrop /refused\n");
+  const std::vector<std::string> expected = {"drop /tmp/my photo é.png", "drop -leading dash.jpg", "key n",
+                                             "drop /refused"};
+  EXPECT_EQ(run.host.calls, expected);
+  // The key came only after the second drop's work was done.
+  EXPECT_EQ(run.host.calls_while_busy, 2);
+  ASSERT_EQ(run.out.size(), 2u);
+  EXPECT_NE(run.out[0].find("drop wants a path"), std::string::npos);
+  EXPECT_NE(run.out[1].find("cannot drop /refused"), std::string::npos);
 }

@@ -6,6 +6,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 from common import (INK, LANDSCAPE, MUTED, PORTRAIT, WHITE, body, button, close_button, image, node, panel_root,
                     switch, tab, text, title, write_archive)
+import theme
 
 BUNDLE = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Bundle")
 
@@ -230,6 +231,7 @@ def main():
     write_archive(BUNDLE, "message", [("Message", message())])
     write_archive(BUNDLE, "floatwindow", [("FloatingWindow", floating_window())])
     write_archive(BUNDLE, "panelres", [("UITopPanel", top_bar()), ("UIBottomPanel", bottom_bar())])
+    theme.main(BUNDLE)
 
 
 
