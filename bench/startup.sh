@@ -28,6 +28,13 @@ report() {
 for i in $(seq 20); do startup "$bin" --headless --assets "$assets" --data-dir "$work/data" --frames 120; done >"$work/headless"
 report headless "$work/headless"
 
+# The first frame, which shows the start picture while the game is built beneath it.
+for i in $(seq 20); do
+  "$bin" --headless --assets "$assets" --data-dir "$work/data" --frames 1 2>&1 |
+    awk '/start picture shown after/ {print $(NF-1)}'
+done >"$work/picture"
+printf 'first frame showing the start picture, headless: %s ms (median of 20)\n' "$(median <"$work/picture")"
+
 if command -v Xvfb >/dev/null; then
   Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!

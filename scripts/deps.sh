@@ -18,6 +18,7 @@ packages=(
   libjpeg-dev  # photos decoded at the size they are shown at
   libglib2.0-dev  # GDBus: the desktop portal's file chooser
   dbus-daemon  # the tests' private session bus for a stand-in portal
+  desktop-file-utils appstream  # the install test validates the menu entry and the AppStream file
 )
 
 missing=()

@@ -18,12 +18,17 @@
 #include "engine/log.h"
 #include "engine/pref_store.h"
 #include "engine/scene.h"
+#include "engine/wake.h"
 #include "flow/game.h"
 #include "flow/game_scene.h"
+#include "flow/loading_scene.h"
 #include "flow/game_script_host.h"
+#include "platform/diagnostics_overlay.h"
 #include "platform/launch_options.h"
+#include "platform/window_icon.h"
 #include "platform/script_runner.h"
 #include "platform/window_memory.h"
+#include "platform/system_locale.h"
 
 namespace {
 
@@ -35,12 +40,17 @@ eng::AppConfig ConfigFor(const LaunchOptions& o) {
   // Below this the six columns and the bars no longer fit readably.
   config.min_width = 280;
   config.min_height = 280;
+  config.title = "Marrowfin Spider";
   // Headless runs step exactly 1/60 s a frame, so a run repeats exactly.
   if (o.headless) config.fixed_step = 1.0f / 60.0f;
   return config;
 }
 
 const auto kProcessStart = std::chrono::steady_clock::now();
+
+double MsSinceStart() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+}
 
 // Logs, once each, how long the process took to draw the dealt table (its deal or restore
 // animation starting) and to show a table the player can play on.
@@ -68,8 +78,7 @@ class StartupReport {
 #endif
   }
   static bool Report(const std::string& what) {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
-    eng::LogInfo(what + std::to_string(ms) + " ms");
+    eng::LogInfo(what + std::to_string(MsSinceStart()) + " ms");
     return true;
   }
   eng::App& app_;
@@ -114,7 +123,11 @@ void RunGame(eng::App& app, GameScene& scene, const LaunchOptions& o) {
 int main(int argc, char** argv) {
   const ParsedOptions parsed = ParseLaunchOptions({argv + 1, argv + argc});
   if (parsed.help) {
-    std::fputs(LaunchUsage().c_str(), stdout);
+    std::fputs(LaunchHelp().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.version) {
+    std::fputs(LaunchVersion().c_str(), stdout);
     return 0;
   }
   if (!parsed.options) {
@@ -122,6 +135,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const LaunchOptions& o = *parsed.options;
+  if (!o.language.empty() && !NamesAShippedLanguage(o.language))
+    std::fprintf(stderr, "marrowfin: --lang %s names no language the game has; playing in English\n", o.language.c_str());
   if (o.seed) eng::Random::Global().Seed(*o.seed);
 
   std::string error;
@@ -144,12 +159,34 @@ int main(int argc, char** argv) {
     return 1;
   }
   eng::Assets assets(*folder, app.sdl_renderer());
+  if (SDL_Window* window = app.window()) SetWindowIcon(*window, assets);
+  // The start picture is the first frame; the game scene is built beneath it.
+  LoadingScene* loading = LoadingScene::Create(app.scene().root(), assets);
+  app.Frame();
+  eng::LogInfo("start picture shown after " + std::to_string(MsSinceStart()) + " ms");
   eng::Audio audio;
   audio.Open();
+  // The device closes after a quiet spell, so an idle game has no audio thread waking.
+  app.AddFrameEndHook([&audio, &app] {
+    audio.Tick(app.clock().delta());
+    // A loop asleep at rest wakes once more to close it.
+    if (const auto closeIn = audio.idle_close_in()) eng::WakeIn(*closeIn);
+  });
+  // A press may end in a tap's sound: an idle-closed device opens while the finger is down.
+  app.on_event = [&audio](const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) audio.Prepare();
+  };
   bool screenshotFailed = false;
   {
-    GameScene scene(app, assets, DataManager::Instance(), &audio, GameSceneOptions{o.language, data->dir / "files"});
+    GameScene scene(app, assets, DataManager::Instance(), &audio,
+                    GameSceneOptions{o.language, data->dir / "files", nullptr, loading->picture()});
     if (o.deal) scene.game().SetNextDealNumber(*o.deal);
+    // F3 shows the frame time and the latest log lines; every other key goes to the game.
+    eng::Handle<DiagnosticsOverlay> diagnostics(DiagnosticsOverlay::Create(app.scene().root()));
+    app.on_key = [diagnostics, game = app.on_key](const SDL_KeyboardEvent& e) {
+      DiagnosticsOverlay* overlay = diagnostics.Get();
+      if ((!overlay || !overlay->OnKey(e)) && game) game(e);
+    };
     RunGame(app, scene, o);
     // A screenshot that was not written fails the run, after the game has been put away as usual.
     screenshotFailed = !o.screenshot.empty() && !app.Screenshot(o.screenshot);

@@ -484,6 +484,9 @@ std::optional<fs::path> Assets::ChooseFolder(const AssetFolderSearch& search) {
   }
   std::vector<fs::path> defaults;
   if (!search.base_path.empty()) defaults.push_back(fs::path(search.base_path) / "assets");
+  // An installed tree copied or installed to another prefix: <prefix>/bin beside <prefix>/share.
+  if (!search.base_path.empty())
+    defaults.push_back((fs::path(search.base_path) / ".." / "share" / "marrowfin" / "assets").lexically_normal());
   if (!search.prefix.empty()) defaults.push_back(fs::path(search.prefix) / "share" / "marrowfin" / "assets");
   for (const auto& dir : defaults)
     if (isFolder(dir)) return dir;

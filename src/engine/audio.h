@@ -1,10 +1,15 @@
 #pragma once
 // Sound playback over SDL2_mixer: clips decoded into memory, played on numbered channels, under one
 // master volume. The device runs with a small buffer so short sounds start with little latency.
-// When the device cannot be opened the failure is logged and every call does nothing.
+// When the device cannot be opened the failure is logged and every call does nothing. After two
+// seconds without sound the device is closed, so an idle game has no audio thread waking; the
+// next play opens it again in the same format (the decoded clips stay valid).
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,8 @@ class Audio {
   static constexpr int kFrequency = 44100;
   static constexpr int kChunkSize = 512;
   static constexpr int kDefaultChannels = 16;
+  // Seconds without sound after which the device is closed until the next play.
+  static constexpr float kIdleSeconds = 2.0f;
 
   Audio() = default;
   // Stops every channel and closes the device.
@@ -54,12 +61,17 @@ class Audio {
   bool is_open() const { return open_; }
 
   // Decodes a sound file; null (logged with the file's name) when it is missing or unsupported,
-  // and null without a message while the device is closed.
-  std::shared_ptr<Clip> Load(const std::string& path);
+  // and null without a message while the device is closed. `trim_lead` drops the near-silent
+  // frames before the first audible one (the padding some encoders put first), for sounds that
+  // must start the moment they are played.
+  std::shared_ptr<Clip> Load(const std::string& path, bool trim_lead = false);
   // Starts the clip on `channel` (-1: the first free one), replacing what that channel played,
   // repeated `loops` more times (-1: until stopped). Answers the channel, or -1 when nothing
   // started (closed device, no clip, no free channel, channel out of range).
   int Play(const std::shared_ptr<Clip>& clip, int channel = -1, int loops = 0);
+  // Keeps channels 0..count-1 out of the first-free choice of Play(clip, -1); they are played
+  // only by number. Answers how many are reserved.
+  int ReserveChannels(int count);
   // Stops a channel (-1: all of them).
   void Stop(int channel = -1);
   // Pauses or resumes a channel (-1: all of them). A paused channel still counts as playing.
@@ -73,12 +85,38 @@ class Audio {
   // Resizes the channel pool; channels beyond the new count are stopped.
   void set_channel_count(int channels);
 
+  // One frame of `dt` seconds: closes the device once nothing has sounded for kIdleSeconds.
+  void Tick(float dt);
+  // Seconds until Tick would close the device if nothing sounds meanwhile (a frame loop that
+  // sleeps while idle wakes for it, or its next Tick takes the whole sleep as its dt); none
+  // while the device is closed.
+  std::optional<float> idle_close_in() const {
+    if (!open_ || suspended_) return std::nullopt;
+    return kIdleSeconds > idle_ ? kIdleSeconds - idle_ : 0.0f;
+  }
+  // The device is closed for idleness; the next Play opens it again.
+  bool suspended() const { return suspended_; }
+  // Opens a device closed for idleness ahead of a sound that is likely to follow (a press whose
+  // release may play one), so the reopening is not part of that sound's latency.
+  void Prepare() { Wake(); }
+
+  // Frames the mixer has produced since the device was (re)opened (kept after it closes), and
+  // that count at the moment the last Play on `channel` was issued: the clip's first frame is
+  // mixed at or after it. A driver may put silence of its own ahead of the first mixed frame.
+  uint64_t mixed_frames() const { return mixed_frames_.load(); }
+  uint64_t start_frame(int channel) const;
+
   // Master volume 0..1 for every channel; kept while the device is closed and applied on Open.
   float master_volume() const { return master_volume_; }
   void set_master_volume(float volume);
 
  private:
+  bool OpenDevice();
   void SetPaused(int channel, bool paused);
+  bool Wake();
+  void Suspend();
+  bool AnyPlaying() const;
+  static void CountMixed(void* self, Uint8* stream, int bytes);
   bool ValidChannel(int channel) const { return open_ && channel >= 0 && channel < channel_count(); }
   void ApplyMasterVolume() const;
 
@@ -90,6 +128,12 @@ class Audio {
   // Kept here: the mixer marks a pause with the tick count, which reads 0 in the first
   // millisecond after start-up and then looks like no pause at all.
   std::vector<bool> paused_;
+  std::vector<uint64_t> start_frames_;
+  int reserved_ = 0;
+  SDL_AudioDeviceID device_ = 0;
+  bool suspended_ = false;
+  float idle_ = 0;
+  std::atomic<uint64_t> mixed_frames_{0};
 };
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <deque>
 #include <mutex>
 #include <set>
 
@@ -11,6 +13,20 @@ namespace eng {
 namespace {
 LogCapture* g_capture = nullptr;
 std::mutex g_mutex;
+// The latest lines, for the on-screen diagnostics.
+constexpr size_t kRecentLines = 32;
+std::deque<std::string> g_recent;
+uint64_t g_count = 0;
+
+const char* LevelTag(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "D ";
+    case LogLevel::Info: return "I ";
+    case LogLevel::Warn: return "W ";
+    case LogLevel::Error: return "E ";
+  }
+  return "";
+}
 
 SDL_LogPriority PriorityOf(LogLevel level) {
   switch (level) {
@@ -39,6 +55,20 @@ void Log(LogLevel level, std::string_view message) {
   SDL_LogMessage(SDL_LOG_CATEGORY_APPLICATION, PriorityOf(level), "%s", text.c_str());
   std::lock_guard lock(g_mutex);
   if (g_capture) g_capture->lines_.push_back(text);
+  g_recent.push_back(LevelTag(level) + text);
+  if (g_recent.size() > kRecentLines) g_recent.pop_front();
+  ++g_count;
+}
+
+std::vector<std::string> RecentLogLines(size_t count) {
+  std::lock_guard lock(g_mutex);
+  const size_t n = std::min(count, g_recent.size());
+  return {g_recent.end() - static_cast<std::ptrdiff_t>(n), g_recent.end()};
+}
+
+uint64_t LogLineCount() {
+  std::lock_guard lock(g_mutex);
+  return g_count;
 }
 
 void LogOnce(LogLevel level, std::string_view key, std::string_view message) {

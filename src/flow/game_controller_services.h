@@ -34,6 +34,8 @@ class GameLanguage {
   virtual void InitLoadLanguange() = 0;
   // A table is loaded; the start-up waits for it.
   virtual bool HaveData() const = 0;
+  // No table is loaded and none can be: the start-up goes on without one.
+  virtual bool GaveUp() const { return false; }
   // Resume: loads another table when the system language changed meanwhile.
   virtual void CheakLanguangeChange() = 0;
   // Texts by key and by id; a missing one is logged and answers the empty text.

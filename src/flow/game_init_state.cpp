@@ -47,7 +47,7 @@ eng::Task GameInitState::StartUp() {
   int waited = 0;
   do {
     co_await eng::NextFrame();
-  } while (!c.Language().HaveData() && ++waited < kLanguageWaitFrames);
+  } while (!c.Language().HaveData() && !c.Language().GaveUp() && ++waited < kLanguageWaitFrames);
   if (!c.Language().HaveData()) eng::LogError("start-up: no language table could be loaded; going on without texts");
   c.LoadUserBg();
   c.LoadUserCB();

@@ -4,6 +4,7 @@
 #include "flow/solver_play.h"
 #include "play/solver_watch.h"
 
+#include "audio/game_sounds.h"
 #include "core/card.h"
 #include "data/checked_card_styles.h"
 #include "data/data_manager.h"
@@ -89,7 +90,7 @@ class GameScene::Adapters final : public CardRaycastTargets,
                                   public MoveSounds,
                                   public ControllerPanels {
  public:
-  Adapters(eng::Assets& assets, eng::Audio* audio) : assets_(assets), audio_(audio) { LoadSounds(); }
+  Adapters(eng::Assets& assets, std::unique_ptr<GameSounds> sounds) : assets_(assets), sounds_(std::move(sounds)) {}
 
   Game* game = nullptr;
   AdaptiveController* layout = nullptr;
@@ -138,32 +139,14 @@ class GameScene::Adapters final : public CardRaycastTargets,
     eng::Archive* ui = assets_.Open("panelres");
     return ui ? ui->Sprite(std::string("UI/") + std::string(name)) : nullptr;
   }
-  void SetMasterVolume(float volume) override {
-    if (audio_) audio_->set_master_volume(volume);
-  }
-  void PlayDealSound() override { Play(deal_); }
-  void PlayFlipCard() override { Play(flip_); }
-  void PlayError() override { Play(error_); }
+  void SetMasterVolume(float volume) override { sounds_->SetMasterVolume(volume); }
+  void PlayDealSound() override { sounds_->PlayDealSound(); }
+  void PlayFlipCard() override { sounds_->PlayFlipCard(); }
+  void PlayError() override { sounds_->PlayError(); }
 
  private:
-  void LoadSounds() {
-    if (!audio_) return;
-    eng::Archive* sound = assets_.Open("sound");
-    if (!sound) return;
-    auto load = [&](std::string_view name) -> std::shared_ptr<eng::Clip> {
-      auto path = sound->AudioPath(name);
-      return path ? audio_->Load(path->string()) : nullptr;
-    };
-    deal_ = load("deal");
-    flip_ = load("flip_card");
-    error_ = load("error");
-  }
-  void Play(const std::shared_ptr<eng::Clip>& clip) {
-    if (audio_ && clip) audio_->Play(clip);
-  }
   eng::Assets& assets_;
-  eng::Audio* audio_;
-  std::shared_ptr<eng::Clip> deal_, flip_, error_;
+  std::unique_ptr<GameSounds> sounds_;
 };
 
 GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng::Audio* audio, GameSceneOptions options)
@@ -182,7 +165,9 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   locale_ = MakeSystemLocale(options_.language);
   language_ = std::make_unique<LanguageManager>(ShippedLanguageSetup(), AssetLanguageReader(assets_));
   managedLanguage_ = std::make_unique<ManagedLanguage>(*language_, *locale_);
-  adapters_ = std::make_unique<Adapters>(assets_, audio);
+  adapters_ = std::make_unique<Adapters>(
+      assets_, std::make_unique<GameSounds>(root, audio, app_.tasks(), assets_,
+                                            [&data = data_] { return data.SettingSoundControl(); }));
   adapters_->layout = layout_.Get();
   resources_->LoadCardBacks();
   BuildServices(root);
@@ -195,6 +180,8 @@ GameScene::GameScene(eng::App& app, eng::Assets& assets, DataManager& data, eng:
   adapters_->magic = magic_.get();
   BuildController(root);
   services_->RaiseAdsLayer();
+  // The start picture stays over the scene built beneath it until the controller closes it.
+  if (eng::Node* splash = options_.splashPicture ? options_.splashPicture->parent() : nullptr) splash->SetAsLastSibling();
 }
 
 void GameScene::BuildServices(eng::Node& root) {
@@ -516,6 +503,7 @@ void GameScene::BuildController(eng::Node& root) {
   services.ads = services_->ads();
   services.notification = &services_->notification();
   services.now = services_->Now();
+  services.splashRt = options_.splashPicture;
   services.showBackground = [this](int index) {
     if (UIBackgroud* background = background_.Get()) background->SetBackground(index);
   };

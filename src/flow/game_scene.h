@@ -6,6 +6,7 @@
 //
 // The tree under the screen's root:
 //   Adaptive       the layout controller (AdaptiveController) and its layout profiles
+//   Audio          the sound players (AudioManager)
 //   Background     the table background (UIBackgroud), catching taps on empty table
 //   Table          the piles and the front layer of the cards (Game)
 //   UI             the bars, then the panel manager's layers
@@ -14,6 +15,7 @@
 //                  drawn above everything; the region lookup's node beneath it
 //   DelayManager   the delayed-call service, on a node of its own made the first time it is asked
 //                  for (at the latest when the controller is built)
+//   Loading        the start picture, when one is given, kept last until the table is ready
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -75,6 +77,9 @@ struct GameSceneOptions {
   // The rewarded videos the theme panel offers when coins are short (must outlive the scene);
   // none: the scene's own (the ad policy's house videos).
   RewardVideo* rewardVideo = nullptr;
+  // The start picture already on screen (see LoadingScene); the scene keeps it above everything
+  // it builds and the controller closes it when the table is ready. Null: no start picture.
+  eng::Node* splashPicture = nullptr;
 };
 
 class GameScene {

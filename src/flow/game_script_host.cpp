@@ -83,7 +83,8 @@ const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
   static const std::map<std::string, SDL_Keycode, std::less<>> names = {
       {"n", SDLK_n},          {"r", SDLK_r},       {"z", SDLK_z},         {"space", SDLK_SPACE}, {"d", SDLK_d},
       {"f11", SDLK_F11},      {"h", SDLK_h},       {"w", SDLK_w},         {"y", SDLK_y},         {"left", SDLK_LEFT},
-      {"right", SDLK_RIGHT},  {"up", SDLK_UP},     {"down", SDLK_DOWN},   {"enter", SDLK_RETURN}, {"tab", SDLK_TAB}};
+      {"right", SDLK_RIGHT},  {"up", SDLK_UP},     {"down", SDLK_DOWN},   {"enter", SDLK_RETURN}, {"tab", SDLK_TAB},
+      {"f3", SDLK_F3}};
   return names;
 }
 

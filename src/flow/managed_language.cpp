@@ -21,6 +21,11 @@ bool ManagedLanguage::HaveData() const {
   return !manager || manager->HaveData();
 }
 
+bool ManagedLanguage::GaveUp() const {
+  const LanguageManager* manager = manager_.Get();
+  return manager && manager->GaveUp();
+}
+
 void ManagedLanguage::CheakLanguangeChange() {
   if (languageLinser_System) languageLinser_System->CheakLanguangeChange();
 }

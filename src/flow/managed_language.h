@@ -19,6 +19,7 @@ class ManagedLanguage final : public GameLanguage {
   // Creates the detector and lets it load the system language.
   void InitLoadLanguange() override;
   bool HaveData() const override;
+  bool GaveUp() const override;
   void CheakLanguangeChange() override;
   std::string GetString(std::string_view key) const override;
   std::string GetString(int id) const override;

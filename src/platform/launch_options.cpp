@@ -27,6 +27,30 @@ std::string LaunchUsage() {
          "                 [--assets DIR] [--data-dir DIR] [--seed N] [--deal N] [--script FILE|-] [--lang CODE[_COUNTRY]]\n";
 }
 
+std::string LaunchHelp() {
+  return "Marrowfin Spider: Spider solitaire with a short deck of 48 cards.\n\n" + LaunchUsage() +
+         "\n"
+         "Options:\n"
+         "  --headless             run off-screen on the software renderer, 1/60 s a frame\n"
+         "  --size WxH             the window's (or the off-screen screen's) size, 64 to 16384 a side\n"
+         "  --frames N             play N frames, then quit\n"
+         "  --screenshot FILE.png  write the last frame as a picture (the run fails if it cannot)\n"
+         "  --assets DIR           the asset folder (else MARROWFIN_ASSETS, assets/ beside the\n"
+         "                         program, or the installed share/marrowfin/assets)\n"
+         "  --data-dir DIR         the saved game, settings and own pictures (else\n"
+         "                         $XDG_DATA_HOME/marrowfin or ~/.local/share/marrowfin)\n"
+         "  --seed N               seed the deals, for repeatable runs\n"
+         "  --script FILE|-        drive the game with one command a line (- reads standard input)\n"
+         "  --lang CODE[_COUNTRY]  play in this language (de, pt_BR, zh_TW, ...) instead of the system's\n"
+         "  -h, --help             show this help and quit\n"
+         "  -V, --version          show the version and quit\n"
+         "\n"
+         "Keys: N new game, R replay, Z or Ctrl+Z undo, Space or D deal, Escape back,\n"
+         "F11 full screen, F3 frame time and the latest log lines.\n";
+}
+
+std::string LaunchVersion() { return std::string("marrowfin ") + MARROWFIN_VERSION + "\n"; }
+
 ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args) {
   LaunchOptions o;
   ParsedOptions result;
@@ -42,6 +66,9 @@ ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--help" || a == "-h") {
       result.help = true;
+      return result;
+    } else if (a == "--version" || a == "-V") {
+      result.version = true;
       return result;
     } else if (a == "--headless") {
       o.headless = true;

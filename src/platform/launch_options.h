@@ -23,7 +23,13 @@ struct ParsedOptions {
   std::optional<LaunchOptions> options;  // empty when the command line was refused
   std::string error;                     // why it was refused
   bool help = false;
+  bool version = false;
 };
 
 ParsedOptions ParseLaunchOptions(const std::vector<std::string>& args);
+// The two usage lines, printed after a refused command line.
 std::string LaunchUsage();
+// The whole help of --help: what the game is, every option, the keys and where things live.
+std::string LaunchHelp();
+// "marrowfin VERSION" for --version.
+std::string LaunchVersion();

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "engine/log.h"
+#include "text/language_setup.h"
+#include "text/my_system_language.h"
 
 namespace {
 
@@ -66,10 +68,18 @@ LocaleCodes ProcessLocale::Read() const {
   return {};
 }
 
+bool NamesAShippedLanguage(std::string_view name) {
+  const LocaleCodes codes = ParseLocaleName(name);
+  if (!codes.language) return false;
+  const MySystemLanguage language = LanguageForLocale(*codes.language, codes.country);
+  const auto& shipped = ShippedLanguageSetup().languagelist;
+  return std::find(shipped.begin(), shipped.end(), language) != shipped.end();
+}
+
 std::unique_ptr<SystemLocale> MakeSystemLocale(std::string_view languageOverride) {
   if (!languageOverride.empty()) {
     LocaleCodes codes = ParseLocaleName(languageOverride);
-    if (!codes.language)
+    if (!NamesAShippedLanguage(languageOverride))
       eng::LogWarn("SystemLocale: \"" + std::string(languageOverride) + "\" names no language; the default language is used");
     return std::make_unique<FixedLocale>(std::move(codes));
   }

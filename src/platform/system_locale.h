@@ -60,4 +60,7 @@ class ProcessLocale : public SystemLocale {
 
 // The locale the game follows: the override (LaunchOptions::language, "CODE[_COUNTRY]") when it
 // is not empty, the process locale otherwise.
+// Whether CODE or CODE_COUNTRY names a language the game ships a file for.
+bool NamesAShippedLanguage(std::string_view name);
+
 std::unique_ptr<SystemLocale> MakeSystemLocale(std::string_view languageOverride);

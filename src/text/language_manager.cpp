@@ -84,9 +84,27 @@ void LanguageManager::LoadLanguae() {
   if (LoadLanguaeInfo(currentLanguage) || HaveData() || currentLanguage == setup_.defaultLanguage) return;
   eng::LogWarn("LanguageManager: no language table yet; falling back to " + std::string(LanguageName(setup_.defaultLanguage)));
   currentLanguage = setup_.defaultLanguage;
-  LoadLanguaeInfo(currentLanguage);
+  if (LoadLanguaeInfo(currentLanguage)) return;
+  eng::LogError("LanguageManager: no language file could be read; texts show their keys");
+  gaveUp_ = true;
+  for (const Listener& l : onGiveUp_)
+    if (!l.Gone() && l.callback) l.callback();
 }
 
+void LanguageManager::AddOnGiveUp(eng::Handle<eng::Trackable> owner, std::function<void()> callback) {
+  std::erase_if(onGiveUp_, [](const Listener& l) { return l.Gone(); });
+  onGiveUp_.push_back({std::move(callback), std::move(owner)});
+}
+
+const LanguageTable* LanguageManager::DefaultTable() const {
+  if (!defaultTable_) {
+    const std::string path = FilePath(setup_.defaultLanguage);
+    const std::optional<std::string> data = reader_ ? reader_(path) : std::nullopt;
+    std::optional<LanguageTable> table = data ? ParseLanguageFile(path, *data) : std::nullopt;
+    defaultTable_ = table ? std::move(*table) : LanguageTable{};
+  }
+  return &*defaultTable_;
+}
 bool LanguageManager::LoadLanguaeInfo(MySystemLanguage l) {
   const std::string path = FilePath(l);
   const std::optional<std::string> data = reader_ ? reader_(path) : std::nullopt;
@@ -127,6 +145,15 @@ std::string LanguageManager::GetString(std::string_view key) const {
   if (currentLanguaeInfo) {
     const auto it = currentLanguaeInfo->find(key);
     if (it != currentLanguaeInfo->end()) return it->second;
+    // A file lacking a key: the default language's text, read once, the first time one is missing.
+    if (loadedLanguage != setup_.defaultLanguage) {
+      const LanguageTable* fallback = DefaultTable();
+      if (const auto found = fallback->find(key); found != fallback->end()) {
+        eng::LogError("LanguaeManager:not find key " + std::string(key) + " in " + FilePath(loadedLanguage) +
+                      "; the text of " + FilePath(setup_.defaultLanguage) + " is used");
+        return found->second;
+      }
+    }
   }
   eng::LogError("LanguaeManager:not find key " + std::string(key));
   return {};

@@ -61,8 +61,14 @@ class LanguageManager : public eng::Trackable {
   // current language; otherwise makes it current, loads its file and answers true.
   bool UpdateLoadLanguae(MySystemLanguage newl);
   // Loads the current language's file. When no table has been loaded yet and that file fails,
-  // the default language's file is loaded instead, so start-up never waits for ever.
+  // the default language's file is loaded instead, so start-up never waits for ever; when that
+  // fails too the manager gives up: logged, GaveUp() holds and the give-up listeners are told,
+  // so texts show their keys and the start goes on.
   void LoadLanguae();
+  // No table is loaded and none could be.
+  bool GaveUp() const { return gaveUp_ && !HaveData(); }
+  // Called when the manager gives up; skipped once `owner` is gone.
+  void AddOnGiveUp(eng::Handle<eng::Trackable> owner, std::function<void()> callback);
   // Reads and parses the file of `l`; on success replaces the table and calls every listener,
   // then the HaveDataDo callbacks. On failure logs why (file and line), keeps the previous table
   // (or none) and calls nobody. Answers whether the table was replaced.
@@ -76,8 +82,10 @@ class LanguageManager : public eng::Trackable {
   // Calls every listener.
   void OnLanguageChange();
 
-  // The table's text for the key. A missing key (or no table) logs
-  // "LanguaeManager:not find key " + key as an error and answers the empty text.
+  // The table's text for the key. A key the loaded file lacks is taken from the default
+  // language's file when that has it, logged as "LanguaeManager:not find key " + key + " in "
+  // + the file; a key missing there too (or no table) logs "LanguaeManager:not find key " + key
+  // as an error and answers the empty text.
   std::string GetString(std::string_view key) const;
   // The text of the key `template_[id]`; an id without a key logs an error and answers the
   // empty text.
@@ -103,6 +111,12 @@ class LanguageManager : public eng::Trackable {
   std::vector<Listener> onLanguageChange;
   std::vector<std::function<void(LanguageManager&)>> haveDataDo_;
   int notifying_ = 0;  // > 0 while listeners run; gone listeners are swept at 0
+  bool gaveUp_ = false;
+  std::vector<Listener> onGiveUp_;
+  // The default language's table, read on the first key the loaded file lacks (empty when it
+  // cannot be read).
+  const LanguageTable* DefaultTable() const;
+  mutable std::optional<LanguageTable> defaultTable_;
 };
 
 // A reader over the asset folder, whose root the paths' leading "/" stands for. `assets` must

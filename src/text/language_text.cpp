@@ -7,7 +7,7 @@
 void LanguageText::SetKey(std::string key) {
   key_ = std::move(key);
   LanguageManager* manager = bound_ ? Manager() : nullptr;
-  if (manager && manager->HaveData()) OnLanguageChange();
+  if (manager && (manager->HaveData() || manager->GaveUp())) OnLanguageChange();
 }
 
 void LanguageText::Start() {
@@ -16,14 +16,16 @@ void LanguageText::Start() {
   if (!manager) return;
   // Skipped by the manager once this binding is gone.
   manager->AddOnLanguageChange(eng::Handle<eng::Trackable>(this), [this] { OnLanguageChange(); });
+  manager->AddOnGiveUp(eng::Handle<eng::Trackable>(this), [this] { OnLanguageChange(); });
   bound_ = true;
-  if (manager->HaveData()) OnLanguageChange();
+  if (manager->HaveData() || manager->GaveUp()) OnLanguageChange();
 }
 
 void LanguageText::OnLanguageChange() {
   LanguageManager* manager = Manager();
   if (!manager) return;
-  ShowText(manager->GetString(key_));
+  // With no table at all the key itself is better than a blank widget.
+  ShowText(manager->GaveUp() ? key_ : manager->GetString(key_));
 }
 
 void LanguageText::FindWidgets() {

@@ -240,6 +240,8 @@ TEST(AssetFolder, ChosenInOrderOfPreference) {
       {"a missing request is named", {missing, envDir, besideDir, prefixDir}, envDir, "given by --assets does not exist"},
       {"beside the program", {"", missing, besideDir, prefixDir}, besideDir / "assets", "given by MARROWFIN_ASSETS"},
       {"the installed copy", {"", "", temp.path() / "nobin", prefixDir}, prefixDir / "share" / "marrowfin" / "assets", nullptr},
+      {"an install moved to another prefix", {"", "", prefixDir / "bin", temp.path() / "elsewhere"},
+       prefixDir / "share" / "marrowfin" / "assets", nullptr},
       {"nothing at all", {"", "", "", ""}, std::nullopt, "no asset folder found"},
   };
   for (const Case& c : cases) {

@@ -204,3 +204,19 @@ TEST_F(LanguageManagerTest, WithoutAnyReadableFileNothingIsLoadedAndNothingBreak
   EXPECT_EQ(manager.GetString("你好"), "");
   EXPECT_TRUE(log.Contains("/Language/English.json"));
 }
+
+// A file lacking a key shows the default language's text for it, logged with the key and the
+// file; the default file is read once, only when a key is first missing.
+TEST_F(LanguageManagerTest, AKeyTheFileLacksComesFromTheDefaultLanguage) {
+  files.Put(L::ChineseSimplified, {{"你好", "你好"}});
+  detector.InitLoadLanguange();
+  ASSERT_EQ(manager.LoadedLanguage(), L::ChineseSimplified);
+  EXPECT_EQ(files.reads, Reads{PathOf(L::ChineseSimplified)});
+  eng::LogCapture log;
+  EXPECT_EQ(manager.GetString("你好"), "你好");
+  EXPECT_EQ(manager.GetString("再见"), "Goodbye");
+  EXPECT_EQ(manager.GetString("再见"), "Goodbye");
+  EXPECT_EQ(log.Count("LanguaeManager:not find key 再见 in /Language/ChineseSimplified.json"), 2u);
+  EXPECT_EQ(manager.GetString("不存在"), "");
+  EXPECT_EQ((Reads{files.reads.begin() + 1, files.reads.end()}), Reads{PathOf(L::English)});
+}

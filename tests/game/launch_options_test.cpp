@@ -1,4 +1,5 @@
 #include "platform/launch_options.h"
+#include "platform/system_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -19,5 +20,17 @@ TEST(LaunchOptions, OptionsTakingAPathOrANameRefuseAnEmptyOne) {
     EXPECT_FALSE(empty.options.has_value());
     EXPECT_EQ(empty.error, c.error);
     EXPECT_TRUE(ParseLaunchOptions({"--headless", c.option, "x"}).options.has_value());
+  }
+}
+
+// --lang is told apart from a language the game has, so a mistyped one can be named.
+TEST(LaunchLanguage, OnlyCodesOfShippedLanguagesCount) {
+  struct Case {
+    const char* name;
+    bool shipped;
+  };
+  for (const Case& c : {Case{"fr", true}, Case{"pt_BR", true}, Case{"zh_TW", true}, Case{"nb_NO", true},
+                        Case{"xx", false}, Case{"", false}, Case{"_US", false}}) {
+    EXPECT_EQ(NamesAShippedLanguage(c.name), c.shipped) << c.name;
   }
 }

@@ -123,12 +123,15 @@ Clip Deal() {
   return clip;
 }
 
+// A tap's answer: the snap comes first, so the sound is heard the moment it starts, and a short
+// slide trails it as the run settles.
 Clip Card() {
   Clip clip;
   Noise noise(0xc4a2d);
-  AddSlide(clip, 0.0, 0.075, 0.5, noise);
-  AddFlick(clip, 0.062, 1.0, 3000, noise);
-  Resize(clip, 0.18);
+  AddFlick(clip, 0.0, 1.0, 3000, noise);
+  AddSlide(clip, 0.008, 0.07, 0.3, noise);
+  AddFlick(clip, 0.07, 0.35, 2400, noise);
+  Resize(clip, 0.16);
   Normalize(clip, 0.8);
   return clip;
 }
