@@ -28,6 +28,7 @@
 #include "layout/table_geometry.h"
 #include "platform/game_ad_manager.h"
 #include "platform/game_services.h"
+#include "ui/ui_coin_count.h"
 #include "platform/system_locale.h"
 #include "play/game_hints.h"
 #include "play/play_services.h"
@@ -201,6 +202,12 @@ void GameScene::BuildServices(eng::Node& root) {
   setup.headless = app_.config().headless;
   if (app_.clock().fixed()) setup.frameClock = &app_.clock();
   services_ = std::make_unique<GameServices>(std::move(setup));
+  // A rewarded video on screen hides the coin strip's add button.
+  if (GameAdManager* ads = services_->ads())
+    ads->onVideoShown = [this] {
+      if (UIPanelBase* strip = ui_ ? ui_->PanelIfCreated(UIPanelType::coincount) : nullptr)
+        if (auto* coins = dynamic_cast<UICoinCount*>(strip)) coins->HideAdd();
+    };
 }
 
 RewardVideo& GameScene::rewardVideo() const {

@@ -13,6 +13,8 @@
 #include "layout/adaptive_controller.h"
 #include "platform/desktop_gallery.h"
 #include "platform/gallery.h"
+#include "platform/game_services.h"
+#include "platform/game_ad_manager.h"
 #include "platform/reward_video.h"
 #include "res/resouces_manager.h"
 #include "res/ui_backgroud.h"
@@ -20,11 +22,35 @@
 #include "ui/ui_manager.h"
 #include "ui/ui_theme_panel.h"
 
+namespace {
+
+// A chooser the game opens itself: the ad policy must not take the pause it may cause for the
+// player leaving.
+class GameOwnGallery final : public Gallery {
+ public:
+  GameOwnGallery(std::unique_ptr<Gallery> chooser, std::function<GameAdPolicy*()> ads)
+      : chooser_(std::move(chooser)), ads_(std::move(ads)) {}
+  std::shared_ptr<eng::BackgroundJob<GalleryPick>> OpenGallery(const std::string& title) override {
+    if (GameAdPolicy* ads = ads_()) ads->SetNotOutGame();
+    return chooser_->OpenGallery(title);
+  }
+
+ private:
+  std::unique_ptr<Gallery> chooser_;
+  std::function<GameAdPolicy*()> ads_;
+};
+
+}  // namespace
+
 void GameScene::BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate) {
+  std::unique_ptr<Gallery> chooser;
   if (app_.config().headless)
-    gallery_ = std::make_unique<NoGallery>();
+    chooser = std::make_unique<NoGallery>();
   else
-    gallery_ = std::make_unique<DesktopGallery>();
+    chooser = std::make_unique<DesktopGallery>();
+  gallery_ = std::make_unique<GameOwnGallery>(std::move(chooser), [this]() -> GameAdPolicy* {
+    return services_ ? services_->ads() : nullptr;
+  });
   ThemePanelServices s;
   s.data = &data_;
   s.layout = layout_.Get();

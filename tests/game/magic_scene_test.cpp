@@ -147,7 +147,8 @@ TEST(MagicScene, WithNoWandLeftTheQuestionLeadsToTheShopAndNothingIsUsed) {
 
   // Its yes opens the shop over it, and uses nothing.
   ASSERT_TRUE(s.PressAndSettle("yes"));
-  EXPECT_EQ(s.Panels(), (std::vector<int>{static_cast<int>(UIPanelType::usemagic), static_cast<int>(UIPanelType::magicshop)}));
+  EXPECT_EQ(s.Panels(), (std::vector<int>{static_cast<int>(UIPanelType::magicshop), static_cast<int>(UIPanelType::usemagic)}))
+      << "the shop on top of the question";
   EXPECT_EQ(s.game().Moves(), 0);
   EXPECT_EQ(s.State()["magic"], 0);
   EXPECT_TRUE(s.game().Actions().empty());

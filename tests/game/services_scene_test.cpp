@@ -12,7 +12,9 @@
 #include "platform/game_ad_manager.h"
 #include "platform/game_services.h"
 #include "platform/reward_video.h"
+#include "ui/ui_coin_count.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_panel_type.h"
 
 namespace {
 
@@ -106,6 +108,30 @@ TEST(ServicesScene, TheScenePublishesTheHouseVideosToTheRewardPanels) {
   f.h.Frames(2);
   EXPECT_EQ(closings, 1);
   EXPECT_TRUE(videos.IsRewardLoaded());
+}
+
+// The theme panel's coin strip shows its add button while a video is ready and hides it when
+// one shows; opening the file chooser marks the coming pause as the game's own, not the player's.
+TEST(ServicesScene, AVideoHidesTheStripsAddButtonAndTheChooserIsTheGamesOwnPause) {
+  GameSceneFixture f;
+  f.StartPlaying();
+  f.UI().Open(UIPanelType::theme);
+  f.h.Frames(60);
+  auto* strip = dynamic_cast<UICoinCount*>(f.UI().PanelIfCreated(UIPanelType::coincount));
+  ASSERT_NE(strip, nullptr);
+  EXPECT_TRUE(strip->addShown()) << "a video is ready";
+  f.scene->rewardVideo().ShowRewardVideo({}, {});
+  f.h.Frames(3);
+  EXPECT_FALSE(strip->addShown());
+  ASSERT_TRUE(f.Press("CloseButton"));
+  f.h.Frames(2);
+
+  GameAdManager* ads = f.scene->services().ads();
+  ASSERT_NE(ads, nullptr);
+  ads->notOutGame = false;
+  ASSERT_TRUE(f.Press("addBackground"));
+  f.h.Frames(2);
+  EXPECT_TRUE(ads->notOutGame);
 }
 
 }  // namespace
