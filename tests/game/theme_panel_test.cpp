@@ -21,6 +21,7 @@
 #include "res/user_picture.h"
 #include "platform/reward_video.h"
 #include "game_scene_fixture.h"
+#include "ui/ui_get_coin_panel.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_confirm_panel.h"
 #include "ui/ui_message.h"
@@ -190,7 +191,9 @@ TEST(ThemePanel, ALockIsPaidThroughTheConfirmationOrOffersAVideoOrSaysCoinsAreSh
       EXPECT_TRUE(s.PressAndSettle("yes"));
       ASSERT_EQ(video.shown, 1);
       video.finish();
-      EXPECT_TRUE(log.Contains("getcoin"));
+      s.h.Frames(2);
+      EXPECT_EQ(s.UI().GetTop(), UIPanelType::getcoin);
+      EXPECT_EQ(s.UI().GetPanel<UIGetCoinPanel>(UIPanelType::getcoin)->Count, 60);
     }
     if (c.unlocked) {
       s.Restart();
