@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   libfontconfig-dev libharfbuzz-dev
   libfribidi-dev libunibreak-dev  # paragraph direction and line breaking of texts
+  libpixman-1-dev  # the compositor's second back end, measured against ours
   nlohmann-json3-dev libfmt-dev libsqlite3-dev
   librsvg2-dev libcairo2-dev vorbis-tools lame
   googletest libgtest-dev libgmock-dev libbenchmark-dev
