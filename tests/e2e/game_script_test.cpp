@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "game_script_run.h"
 #include "support/harness.h"
 
 namespace {
@@ -25,24 +26,7 @@ std::string Binary() { return std::getenv("MARROWFIN_BINARY"); }
 
 // Runs a script to its end; answers the JSON lines printed.
 std::vector<json> RunScript(const std::filesystem::path& dataDir, const std::string& script) {
-  const auto file = dataDir.parent_path() / "script.txt";
-  std::ofstream(file) << script;
-  const std::string cmd = Binary() + " --headless --size 540x960 --seed 11 --data-dir " + dataDir.string() +
-                          " --script " + file.string() + " 2>/dev/null";
-  std::vector<json> out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[1 << 16];
-  std::string line;
-  while (fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (!line.empty() && line.back() == '\n') {
-      out.push_back(json::parse(line, nullptr, false));
-      line.clear();
-    }
-  }
-  pclose(p);
-  return out;
+  return RunGameScript(dataDir, script, "--seed 11");
 }
 
 std::string DealCommand(int difficulty, unsigned seed) {

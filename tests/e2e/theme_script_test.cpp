@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/surface.h"
+#include "game_script_run.h"
 #include "support/harness.h"
 
 namespace {
@@ -17,24 +18,7 @@ namespace {
 using nlohmann::json;
 
 std::vector<json> RunGame(const std::filesystem::path& dataDir, const std::string& script) {
-  const auto file = dataDir.parent_path() / "script.txt";
-  std::ofstream(file) << script;
-  const std::string cmd = std::string(std::getenv("MARROWFIN_BINARY")) + " --headless --size 540x960 --data-dir '" +
-                          dataDir.string() + "' --script '" + file.string() + "' 2>/dev/null";
-  std::vector<json> out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[1 << 16];
-  std::string line;
-  while (fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (line.back() == '\n') {
-      out.push_back(json::parse(line, nullptr, false));
-      line.clear();
-    }
-  }
-  pclose(p);
-  return out;
+  return RunGameScript(dataDir, script, "");
 }
 
 void Picture(const std::filesystem::path& file, int w, int h) {

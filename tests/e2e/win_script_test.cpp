@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game_script_run.h"
 #include "support/harness.h"
 
 namespace {
@@ -18,24 +19,7 @@ namespace {
 using nlohmann::json;
 
 std::vector<json> RunScript(const std::filesystem::path& dataDir, const std::string& script) {
-  const auto file = dataDir.parent_path() / "script.txt";
-  std::ofstream(file) << script;
-  const std::string cmd = std::string(std::getenv("MARROWFIN_BINARY")) + " --headless --size 540x960 --seed 3 --data-dir " +
-                          dataDir.string() + " --script " + file.string() + " 2>/dev/null";
-  std::vector<json> out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[1 << 16];
-  std::string line;
-  while (fgets(buf, sizeof buf, p)) {
-    line += buf;
-    if (!line.empty() && line.back() == '\n') {
-      out.push_back(json::parse(line, nullptr, false));
-      line.clear();
-    }
-  }
-  pclose(p);
-  return out;
+  return RunGameScript(dataDir, script, "--seed 3");
 }
 
 int C(int run, int rank) { return 6 * run + rank; }
