@@ -176,7 +176,7 @@ void KeyboardPlay::Cover(const std::vector<const eng::Node*>& nodes) {
       minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     }
   }
-  constexpr float kMargin = 6;
+  constexpr float kMargin = 10;
   frame->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
   frame->set_size({maxX - minX + 2 * kMargin, maxY - minY + 2 * kMargin});
   const eng::Rect pr = parent->LocalRect();
