@@ -536,6 +536,7 @@ void GameScene::BuildController(eng::Node& root) {
 }
 
 SolverWatch* GameScene::solverWatch() const { return solverWatch_.Get(); }
+SolverPlay* GameScene::solverPlay() const { return solverPlay_.Get(); }
 
 void GameScene::BuildSolver(eng::Node& root) {
   SolverPlayServices services;
@@ -556,5 +557,6 @@ void GameScene::BuildSolver(eng::Node& root) {
   eng::Node* focusLayer = FullScreenChild(root, "KeyFocusLayer");
   SolverPlay* play = solverPlay_.Get();
   WireNumberEntry(app_, solverPlay_);
-  keyboard_ = std::make_unique<KeyboardPlay>(*game_, *ui_, app_.input(), play ? play->FocusFrame() : nullptr, *focusLayer);
+  keyboard_ = std::make_unique<KeyboardPlay>(*game_, *ui_, app_.input(), play ? play->FocusFrame() : nullptr, *focusLayer,
+                                             *uiRoot_);
 }

@@ -1,6 +1,7 @@
 #include "flow/keyboard_play.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/canvas_group.h"
 #include "engine/pointer.h"
@@ -21,6 +22,16 @@ bool Pressable(const eng::Node& n) {
   return true;
 }
 
+// Runs its step every frame its node is active.
+class FocusFollower final : public eng::Behaviour {
+ public:
+  explicit FocusFollower(std::function<void()> step) : step_(std::move(step)) {}
+  void Update(float) override { step_(); }
+
+ private:
+  std::function<void()> step_;
+};
+
 eng::Vec2 WorldCentre(const eng::Node& n) {
   const eng::Rect r = n.LocalRect();
   return n.LocalToWorld().Apply({r.x + r.w / 2, r.y + r.h / 2});
@@ -28,15 +39,37 @@ eng::Vec2 WorldCentre(const eng::Node& n) {
 
 }  // namespace
 
-KeyboardPlay::KeyboardPlay(Game& game, UIManager& ui, eng::Input& input, eng::Node* frame, eng::Node& layer)
-    : game_(game), ui_(ui), input_(input), frame_(frame) {
-  if (frame) frame->SetParent(&layer, false);
+KeyboardPlay::KeyboardPlay(Game& game, UIManager& ui, eng::Input& input, eng::Node* frame, eng::Node& layer,
+                           eng::Node& bars)
+    : game_(game), ui_(ui), input_(input), frame_(frame), bars_(&bars) {
+  if (!frame) return;
+  frame->SetParent(&layer, false);
+  // The frame is the scene's and goes before this object does.
+  frame->AddComponent<FocusFollower>([this] { Follow(); });
+}
+
+void KeyboardPlay::Follow() {
+  UIPanelBase* top = ui_.TopPanel();
+  eng::Node* scope = top ? &top->node() : nullptr;
+  const bool onBars = panel_ && panel_.Get() == bars_.Get();
+  if (panel_.Get() == scope || (onBars && !scope)) return;
+  panel_ = nullptr;
+  widget_ = -1;
+  shown_ = false;
+  Hide();
 }
 
 bool KeyboardPlay::OnKey(const SDL_KeyboardEvent& event) {
   if (event.type != SDL_KEYDOWN) return false;
   const SDL_Keycode key = event.keysym.sym;
-  if (ui_.TopPanel()) return OnPanelKey(key, (event.keysym.mod & KMOD_SHIFT) != 0);
+  const bool shift = (event.keysym.mod & KMOD_SHIFT) != 0;
+  if (UIPanelBase* top = ui_.TopPanel()) return OnPanelKey(top->node(), key, shift);
+  // On the table, Tab goes over the bars' buttons and Enter or Space presses the one it is on;
+  // any other key takes the focus back to the cards.
+  eng::Node* bars = bars_.Get();
+  const bool press = key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
+  if (bars && (key == SDLK_TAB || (press && panel_.Get() == bars && widget_ >= 0)))
+    return OnPanelKey(*bars, key, shift);
   if (panel_) {
     panel_ = nullptr;
     widget_ = -1;
@@ -122,27 +155,32 @@ void KeyboardPlay::Refresh() {
   Cover(nodes);
 }
 
-std::vector<eng::Node*> KeyboardPlay::PanelWidgets() const {
+std::vector<eng::Node*> KeyboardPlay::Widgets(eng::Node& scope) {
   std::vector<eng::Node*> widgets;
-  UIPanelBase* top = ui_.TopPanel();
-  if (!top) return widgets;
-  top->node().ForEach([&](eng::Node& n) {
+  scope.ForEach([&](eng::Node& n) {
     if (Pressable(n)) widgets.push_back(&n);
   });
   return widgets;
 }
 
-bool KeyboardPlay::OnPanelKey(SDL_Keycode key, bool shift) {
-  UIPanelBase* top = ui_.TopPanel();
-  if (panel_.Get() != &top->node()) {
-    panel_ = &top->node();
+const eng::Node* KeyboardPlay::FocusedWidget() const {
+  eng::Node* scope = panel_.Get();
+  const eng::Node* frame = frame_.Get();
+  if (!scope || widget_ < 0 || !frame || !frame->active_self()) return nullptr;
+  const std::vector<eng::Node*> widgets = Widgets(*scope);
+  return widget_ < static_cast<int>(widgets.size()) ? widgets[widget_] : nullptr;
+}
+
+bool KeyboardPlay::OnPanelKey(eng::Node& scope, SDL_Keycode key, bool shift) {
+  if (panel_.Get() != &scope) {
+    panel_ = &scope;
     widget_ = -1;
   }
-  const std::vector<eng::Node*> widgets = PanelWidgets();
+  const std::vector<eng::Node*> widgets = Widgets(scope);
   if (widgets.empty()) return false;
   if (key == SDLK_TAB) {
     const int n = static_cast<int>(widgets.size());
-    widget_ = widget_ < 0 ? (shift ? n - 1 : 0) : (widget_ + (shift ? n - 1 : 1)) % n;
+    widget_ = widget_ < 0 || widget_ >= n ? (shift ? n - 1 : 0) : (widget_ + (shift ? n - 1 : 1)) % n;
   } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE) {
     if (widget_ < 0 || widget_ >= static_cast<int>(widgets.size())) return false;
     // A press and release where the widget shows, on the pointer's own path.
