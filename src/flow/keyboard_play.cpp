@@ -5,6 +5,7 @@
 
 #include "engine/canvas_group.h"
 #include "engine/pointer.h"
+#include "engine/scroll_view.h"
 #include "engine/selectable.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
@@ -32,6 +33,31 @@ class FocusFollower final : public eng::Behaviour {
   std::function<void()> step_;
 };
 
+// Scrolls the nearest scroll view above `widget` just so far that the widget shows whole (the
+// view keeps its content within bounds itself).
+void ScrollIntoView(const eng::Node& widget) {
+  for (const eng::Node* a = widget.parent(); a; a = a->parent()) {
+    const auto* scroll = a->GetComponent<eng::ScrollView>();
+    if (!scroll) continue;
+    eng::Node* view = scroll->viewport();
+    eng::Node* content = scroll->content();
+    if (!view || !content) return;
+    const eng::Rect r = widget.LocalRect();
+    const eng::Affine m = widget.LocalToWorld();
+    const float bottom = view->WorldToLocal(m.Apply({r.x, r.y})).y;
+    const float top = view->WorldToLocal(m.Apply({r.x, r.y + r.h})).y;
+    const eng::Rect vr = view->LocalRect();
+    float shift = 0;
+    if (top > vr.y + vr.h) shift = vr.y + vr.h - top;
+    if (bottom < vr.y) shift = vr.y - bottom;
+    if (shift == 0) return;
+    eng::Vec3 p = content->local_position();
+    p.y += shift;
+    content->set_local_position(p);
+    return;
+  }
+}
+
 eng::Vec2 WorldCentre(const eng::Node& n) {
   const eng::Rect r = n.LocalRect();
   return n.LocalToWorld().Apply({r.x + r.w / 2, r.y + r.h / 2});
@@ -52,7 +78,16 @@ void KeyboardPlay::Follow() {
   UIPanelBase* top = ui_.TopPanel();
   eng::Node* scope = top ? &top->node() : nullptr;
   const bool onBars = panel_ && panel_.Get() == bars_.Get();
-  if (panel_.Get() == scope || (onBars && !scope)) return;
+  if (!panel_ && !scope) {
+    // The run or stock under the focus moves with its cards (a deal, a move, an undo).
+    if (shown_) Refresh();
+    return;
+  }
+  if (panel_.Get() == scope || (onBars && !scope)) {
+    // The focused widget moves with its panel (opening, scrolling).
+    if (const eng::Node* widget = FocusedWidget()) Cover({widget});
+    return;
+  }
   panel_ = nullptr;
   widget_ = -1;
   shown_ = false;
@@ -191,6 +226,7 @@ bool KeyboardPlay::OnPanelKey(eng::Node& scope, SDL_Keycode key, bool shift) {
   } else {
     return false;
   }
+  ScrollIntoView(*widgets[widget_]);
   Cover({widgets[widget_]});
   return true;
 }
@@ -215,11 +251,20 @@ void KeyboardPlay::Cover(const std::vector<const eng::Node*>& nodes) {
     }
   }
   constexpr float kMargin = 10;
-  frame->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  frame->set_size({maxX - minX + 2 * kMargin, maxY - minY + 2 * kMargin});
   const eng::Rect pr = parent->LocalRect();
+  // Kept on screen whole, so that a button at the edge of the window still shows all its ring.
+  minX = std::max(minX - kMargin, pr.x), maxX = std::min(maxX + kMargin, pr.x + pr.w);
+  minY = std::max(minY - kMargin, pr.y), maxY = std::min(maxY + kMargin, pr.y + pr.h);
+  const eng::Vec2 size{maxX - minX, maxY - minY};
   // Positions are from the anchor, the parent's centre.
-  frame->set_local_position({(minX + maxX) / 2 - (pr.x + pr.w / 2), (minY + maxY) / 2 - (pr.y + pr.h / 2), 0});
+  const eng::Vec3 at{(minX + maxX) / 2 - (pr.x + pr.w / 2), (minY + maxY) / 2 - (pr.y + pr.h / 2), 0};
+  // Followed every frame: a frame that stays where it is changes nothing, so nothing is redrawn.
+  const eng::Vec2 was = frame->size();
+  const eng::Vec3 wasAt = frame->local_position();
+  if (frame->active_self() && was.x == size.x && was.y == size.y && wasAt.x == at.x && wasAt.y == at.y) return;
+  frame->set_anchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  frame->set_size(size);
+  frame->set_local_position(at);
   frame->SetActive(true);
   frame->SetAsLastSibling();
 }

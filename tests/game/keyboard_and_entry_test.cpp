@@ -92,15 +92,25 @@ TEST(KeyboardPanelsTest, TabAndShiftTabGoOverTheButtonsAndSwitchesAndEnterPresse
   Key(f, "shift+tab");
   EXPECT_EQ(Focused(f), round[round.size() - 2]);
 
-  // Enter on a switch turns it, twice back.
-  ASSERT_TRUE(TabTo(f, "winnableOnly"));
-  const bool before = f.Data().SettingWinnableOnly();
-  Key(f, "enter");
-  f.h.Frames(10);
-  EXPECT_NE(f.Data().SettingWinnableOnly(), before);
-  Key(f, "enter");
-  f.h.Frames(10);
-  EXPECT_EQ(f.Data().SettingWinnableOnly(), before);
+  // Enter on a switch turns it, twice back; the last ones lie below the fold of the scrolling
+  // rows until the focus scrolls them into view.
+  const struct {
+    const char* name;
+    bool (DataManager::*setting)() const;
+  } switches[] = {{"sound", &DataManager::SettingSoundControl},
+                  {"winnableOnly", &DataManager::SettingWinnableOnly},
+                  {"noWinNotice", &DataManager::SettingNoWinNotice}};
+  for (const auto& sw : switches) {
+    SCOPED_TRACE(sw.name);
+    ASSERT_TRUE(TabTo(f, sw.name));
+    const bool before = (f.Data().*sw.setting)();
+    Key(f, "enter");
+    f.h.Frames(10);
+    EXPECT_NE((f.Data().*sw.setting)(), before);
+    Key(f, "enter");
+    f.h.Frames(10);
+    EXPECT_EQ((f.Data().*sw.setting)(), before);
+  }
 
   // A button opens the panel it names; Escape closes each in turn.
   ASSERT_TRUE(TabTo(f, "statistics"));
@@ -114,6 +124,31 @@ TEST(KeyboardPanelsTest, TabAndShiftTabGoOverTheButtonsAndSwitchesAndEnterPresse
   Key(f, "enter");
   f.h.Frames(30);
   EXPECT_EQ(f.UI().TopPanel(), nullptr);
+}
+
+TEST(KeyboardPanelsTest, EveryPanelOfTheBarsOpensByTabAndEnterAndClosesByEscape) {
+  const struct {
+    const char* button;
+    UIPanelType panel;
+  } cases[] = {{"setting", UIPanelType::settings},
+               {"theme", UIPanelType::theme},
+               {"newgame", UIPanelType::newgame},
+               {"MagicButton", UIPanelType::usemagic}};
+  GameSceneFixture f(1920, 1080);
+  f.StartPlaying();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(TabTo(f, c.button));
+    Key(f, "enter");
+    f.h.Frames(30);
+    ASSERT_EQ(f.UI().GetTop(), c.panel);
+    // Its buttons take the focus.
+    Key(f, "tab");
+    EXPECT_NE(Focused(f), "");
+    Key(f, "back");
+    f.h.Frames(30);
+    EXPECT_EQ(f.UI().TopPanel(), nullptr);
+  }
 }
 
 struct FieldCase {
