@@ -318,7 +318,8 @@ bool GameController::ChooseDeal(std::function<void()> deal) {
 
 void GameController::Replay() {
   Game* game = Table();
-  if (!game || !gameStateMachine_) return;
+  // While the start-up's first deal is still being chosen there is no deal to play again.
+  if (!game || !gameStateMachine_ || IsState(GameState::Init)) return;
   AdStep();
   Data().SetDMMSC(Incremented(Data().DMMSC()));
   game->Replay();
