@@ -58,6 +58,12 @@ void ScrollIntoView(const eng::Node& widget) {
   }
 }
 
+bool InScrollView(const eng::Node& n) {
+  for (const eng::Node* a = n.parent(); a; a = a->parent())
+    if (a->GetComponent<eng::ScrollView>()) return true;
+  return false;
+}
+
 eng::Vec2 WorldCentre(const eng::Node& n) {
   const eng::Rect r = n.LocalRect();
   return n.LocalToWorld().Apply({r.x + r.w / 2, r.y + r.h / 2});
@@ -67,7 +73,7 @@ eng::Vec2 WorldCentre(const eng::Node& n) {
 
 KeyboardPlay::KeyboardPlay(Game& game, UIManager& ui, eng::Input& input, eng::Node* frame, eng::Node& layer,
                            eng::Node& bars)
-    : game_(game), ui_(ui), input_(input), frame_(frame), bars_(&bars) {
+    : game_(game), ui_(ui), input_(input), frame_(frame), bars_(&bars), layer_(&layer) {
   if (!frame) return;
   frame->SetParent(&layer, false);
   // The frame is the scene's and goes before this object does.
@@ -190,12 +196,28 @@ void KeyboardPlay::Refresh() {
   Cover(nodes);
 }
 
-std::vector<eng::Node*> KeyboardPlay::Widgets(eng::Node& scope) {
+std::vector<eng::Node*> KeyboardPlay::Widgets(eng::Node& scope) const {
   std::vector<eng::Node*> widgets;
-  scope.ForEach([&](eng::Node& n) {
-    if (Pressable(n)) widgets.push_back(&n);
-  });
+  AddWidgets(scope, widgets);
+  if (&scope == bars_.Get()) return widgets;
+  UIPanelBase* strip = ui_.PanelIfCreated(UIPanelType::coincount);
+  if (strip && &strip->node() != &scope) AddWidgets(strip->node(), widgets);
   return widgets;
+}
+
+void KeyboardPlay::AddWidgets(eng::Node& scope, std::vector<eng::Node*>& widgets) const {
+  const eng::Node* layer = layer_.Get();
+  const eng::Rect screen = layer ? layer->LocalRect() : eng::Rect{};
+  scope.ForEach([&](eng::Node& n) {
+    if (!Pressable(n)) return;
+    // A widget slid off the screen (the coin strip put away) is not there for the player; one in
+    // a scrolling list is scrolled to when it takes the focus.
+    if (layer && !InScrollView(n)) {
+      const eng::Vec2 c = layer->WorldToLocal(WorldCentre(n));
+      if (c.x < screen.x || c.x > screen.x + screen.w || c.y < screen.y || c.y > screen.y + screen.h) return;
+    }
+    widgets.push_back(&n);
+  });
 }
 
 const eng::Node* KeyboardPlay::FocusedWidget() const {

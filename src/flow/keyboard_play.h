@@ -48,7 +48,10 @@ class KeyboardPlay {
   void MoveColumn(int step);
   void Act();
   int RunLength(int column) const;
-  static std::vector<eng::Node*> Widgets(eng::Node& scope);
+  // The widgets a press could reach in `scope` on screen, in tree order; a panel's scope also
+  // takes the coin strip's when it shows beside the panel.
+  std::vector<eng::Node*> Widgets(eng::Node& scope) const;
+  void AddWidgets(eng::Node& scope, std::vector<eng::Node*>& widgets) const;
   void Cover(const std::vector<const eng::Node*>& nodes);
   void Hide();
   // Once a frame while the frame shows: a panel opened or closed under a focus that is not in
@@ -60,6 +63,7 @@ class KeyboardPlay {
   eng::Input& input_;
   eng::Handle<eng::Node> frame_;
   eng::Handle<eng::Node> bars_;
+  eng::Handle<eng::Node> layer_;
   int column_ = 0;
   int depth_ = 1;
   bool shown_ = false;

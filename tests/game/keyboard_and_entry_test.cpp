@@ -127,13 +127,17 @@ TEST(KeyboardPanelsTest, TabAndShiftTabGoOverTheButtonsAndSwitchesAndEnterPresse
 }
 
 TEST(KeyboardPanelsTest, EveryPanelOfTheBarsOpensByTabAndEnterAndClosesByEscape) {
+  // A bar's button, its panel, and a button in that panel (or in the coin strip beside it) with
+  // the panel it opens in turn.
   const struct {
     const char* button;
     UIPanelType panel;
-  } cases[] = {{"setting", UIPanelType::settings},
-               {"theme", UIPanelType::theme},
-               {"newgame", UIPanelType::newgame},
-               {"MagicButton", UIPanelType::usemagic}};
+    const char* inner;
+    UIPanelType innerPanel;
+  } cases[] = {{"setting", UIPanelType::settings, "statistics", UIPanelType::statistics},
+               {"theme", UIPanelType::theme, "add", UIPanelType::confirm},
+               {"newgame", UIPanelType::newgame, nullptr, {}},
+               {"MagicButton", UIPanelType::usemagic, nullptr, {}}};
   GameSceneFixture f(1920, 1080);
   f.StartPlaying();
   for (const auto& c : cases) {
@@ -142,9 +146,18 @@ TEST(KeyboardPanelsTest, EveryPanelOfTheBarsOpensByTabAndEnterAndClosesByEscape)
     Key(f, "enter");
     f.h.Frames(30);
     ASSERT_EQ(f.UI().GetTop(), c.panel);
-    // Its buttons take the focus.
-    Key(f, "tab");
-    EXPECT_NE(Focused(f), "");
+    if (c.inner) {
+      ASSERT_TRUE(TabTo(f, c.inner));
+      Key(f, "enter");
+      f.h.Frames(30);
+      EXPECT_EQ(f.UI().GetTop(), c.innerPanel);
+      Key(f, "back");
+      f.h.Frames(30);
+      EXPECT_EQ(f.UI().GetTop(), c.panel);
+    } else {
+      Key(f, "tab");
+      EXPECT_NE(Focused(f), "");
+    }
     Key(f, "back");
     f.h.Frames(30);
     EXPECT_EQ(f.UI().TopPanel(), nullptr);
