@@ -9,6 +9,7 @@
 #include "platform/house_ad_provider.h"
 #include "platform/http_get.h"
 #include "platform/my_analytics.h"
+#include "platform/my_android_java.h"
 #include "platform/return_notification.h"
 #include "platform/ui_feedback_panel.h"
 #include "platform/user_timer_notification.h"
@@ -94,6 +95,7 @@ GameServices::GameServices(GameServicesSetup setup) : setup_(std::move(setup)), 
   };
   eng::Node* loading = nullptr;
   if (const auto cover = pfb("AdLoading")) loading = eng::Instantiate(*cover, *adsNode);
+  MyAndroidJava::GetInstance().UseToast(BuildToastView(*assets, *adsNode));
 
   HouseAdServices house;
   house.layer = adsNode;
