@@ -44,6 +44,9 @@ class SilentServer {
 
 void Frames(benchmark::State& state, bool lookups) {
   GameBench b;
+  // At rest means nothing on screen moves: the automatic hint would start its animation after a
+  // few idle seconds and every frame would draw.
+  DataManager::Instance().SetSettingAutoHint(false);
   for (int i = 0; i < 30; ++i) b.app->Frame();
   SilentServer server;
   FixedLocale locale(LocaleCodes{"en", "FR"});

@@ -83,6 +83,8 @@ TEST(RegionLookup, EveryBadAnswerLeavesItToTheDevicesCountryWithOneLineInTheLog)
       {"a huge body", TinyHttpServer::Response(200, huge), false},
       {"a redirect loop", "", true},
       {"no countryCode", TinyHttpServer::Response(200, R"({"status":"fail"})"), false},
+      {"an empty countryCode", TinyHttpServer::Response(200, R"({"countryCode":""})"), false},
+      {"a countryCode that is no text", TinyHttpServer::Response(200, R"({"countryCode":840})"), false},
       {"no answer at all", "", false},
   };
   for (const Case& c : cases) {
