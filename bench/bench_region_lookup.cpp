@@ -82,6 +82,9 @@ void Frames(benchmark::State& state, bool lookups) {
   state.counters["slowest_ms"] = at(1.0);
   state.counters["lookups"] = static_cast<double>(started);
   state.counters["in_flight"] = http.pending();
+  // Times the lookups' worker woke while waiting (its socket, curl's deadlines): a few per
+  // lookup, none on a timer of its own.
+  state.counters["worker_wakeups"] = http.wakeups();
   UserInfo::Configure(nullptr);
 }
 

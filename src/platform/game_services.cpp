@@ -9,7 +9,6 @@
 #include "platform/house_ad_provider.h"
 #include "platform/http_get.h"
 #include "platform/my_analytics.h"
-#include "platform/my_android_java.h"
 #include "platform/return_notification.h"
 #include "platform/ui_feedback_panel.h"
 #include "platform/user_timer_notification.h"
@@ -95,7 +94,6 @@ GameServices::GameServices(GameServicesSetup setup) : setup_(std::move(setup)), 
   };
   eng::Node* loading = nullptr;
   if (const auto cover = pfb("AdLoading")) loading = eng::Instantiate(*cover, *adsNode);
-  MyAndroidJava::GetInstance().UseToast(BuildToastView(*assets, *adsNode));
 
   HouseAdServices house;
   house.layer = adsNode;

@@ -4,6 +4,7 @@
 #include "engine/log.h"
 #include "engine/task.h"
 #include "engine/template.h"
+#include "ui/ui_manager.h"
 #include "ui/ui_message.h"
 
 MyAndroidJava& MyAndroidJava::GetInstance() {
@@ -24,13 +25,16 @@ void MyAndroidJava::ShowToastMessage(std::string_view message) {
 
 void MyAndroidJava::UseToast(UIMessage* view) { toast_ = view; }
 
-UIMessage* BuildToastView(eng::Assets& assets, eng::Node& layer) {
+void PublishToastView(UIManager& ui, eng::Assets& assets, const std::function<void(eng::Node&)>& bind) {
+  eng::Node* layer = ui.LayerMessge();
   eng::Archive* archive = assets.Open("toast");
   const auto pfb = archive ? archive->LoadTemplate("Toast") : nullptr;
   eng::TaskRunner* tasks = eng::TaskRunner::Current();
-  if (!pfb || !tasks) {
-    eng::LogError("toast: no template \"Toast\" in the archive \"toast\", or no task runner; toasts go to the log");
-    return nullptr;
+  if (!layer || !pfb || !tasks) {
+    eng::LogError("toast: no template \"Toast\" in the archive \"toast\", or no layer or task runner; toasts go to the log");
+    return;
   }
-  return UIMessage::Attach(*eng::Instantiate(*pfb, layer), *tasks);
+  eng::Node* root = eng::Instantiate(*pfb, *layer);
+  if (bind) bind(*root);
+  MyAndroidJava::GetInstance().UseToast(UIMessage::Attach(*root, *tasks));
 }

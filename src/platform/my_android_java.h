@@ -1,8 +1,9 @@
 #pragma once
 // The game's calls into its host system, desktop side: the package name is the application id
 // the desktop entry, icon and metainfo are installed under; a toast is a short message in the
-// middle of the screen, over everything, that fades after two seconds. The scene publishes the
+// middle of the screen, over the panels, that fades after two seconds. The scene publishes the
 // toast's view when it builds it; without one a toast goes to the log.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@ namespace eng {
 class Assets;
 class Node;
 }  // namespace eng
+class UIManager;
 class UIMessage;
 
 class MyAndroidJava {
@@ -30,6 +32,8 @@ class MyAndroidJava {
   eng::Handle<UIMessage> toast_;
 };
 
-// Builds the toast's view from the template "Toast" of the archive "toast" under `layer`; none
-// (logged) when the template is missing.
-UIMessage* BuildToastView(eng::Assets& assets, eng::Node& layer);
+// Builds the toast's view from the template "Toast" of the archive "toast" in the panel manager's
+// message layer (above the panels), binds it as the scene binds its templates (its layout scales
+// it with the screen) and publishes it to the bridge. A missing template is logged; toasts then
+// go to the log.
+void PublishToastView(UIManager& ui, eng::Assets& assets, const std::function<void(eng::Node&)>& bind);

@@ -1,6 +1,6 @@
 // The desktop side of the game's calls into its host: the package name is the application id
-// the desktop files are installed under, and a toast shows in the middle of the screen over
-// everything for two seconds, fading over its last half second.
+// the desktop files are installed under, and a toast shows in the middle of the screen over the
+// panels for two seconds, fading over its last half second.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,15 +42,13 @@ TEST(Bridge, AToastShowsOverAnOpenPanelForTwoSecondsAndFades) {
   EXPECT_EQ(text->text(), "first");
   EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
   EXPECT_FALSE(group->blocks_raycasts()) << "a toast takes no taps";
-  // Drawn after the open panel: the toast's branch comes later among the root's children.
+  // Drawn after the open panel: the toast's layer comes after the panel's among the layers.
   const UIPanelBase* settings = f.UI().PanelIfCreated(UIPanelType::settings);
   ASSERT_NE(settings, nullptr);
-  const eng::Node* panel = &settings->node();
-  const auto branch = [&](const eng::Node* n) {
-    while (n->parent() && n->parent() != &f.h.app().scene().root()) n = n->parent();
-    return n->SiblingIndex();
-  };
-  EXPECT_GT(branch(toast), branch(panel));
+  const eng::Node* panelLayer = settings->node().parent();
+  const eng::Node* toastLayer = toast->parent();
+  ASSERT_TRUE(panelLayer && toastLayer && panelLayer->parent() == toastLayer->parent());
+  EXPECT_GT(toastLayer->SiblingIndex(), panelLayer->SiblingIndex());
 
   struct Step {
     float after;
