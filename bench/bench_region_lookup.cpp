@@ -108,6 +108,7 @@ void BM_RestingFrameBlocksTakingTurns(benchmark::State& state) {
   UserInfo::Configure(&services);
   UserInfo::IsDevelopedRegions();
   constexpr int kBlock = 2000;
+  constexpr int kSettle = 200;
   std::vector<double> hanging, resting;
   hanging.reserve(1 << 20);
   resting.reserve(1 << 20);
@@ -133,7 +134,10 @@ void BM_RestingFrameBlocksTakingTurns(benchmark::State& state) {
     }
     const auto t0 = std::chrono::steady_clock::now();
     b.app->Frame();
-    (hangs ? hanging : resting).push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    // The first frames of a block run beside the worker's start or end (its thread starting,
+    // connecting, sending; or being joined): the waiting is what is compared.
+    if (inBlock > kSettle)
+      (hangs ? hanging : resting).push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   const auto figures = [&](std::vector<double>& f, const std::string& name) {
     if (f.empty()) return;
