@@ -355,6 +355,62 @@ __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, cons
   }
   TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v + i * dv, du, dv, b, color);
 }
+
+// TexturedSpanWide for a span along one texel row (an upright quad: dv is 0) stepping less than
+// two texels a pixel, the common case of backgrounds, cards and panels: the taps of four pixels
+// then lie within eight neighbouring texels of each row, so two plain loads and a shuffle take
+// the place of the two gathers. The arithmetic is the same, and so are the pixels.
+template <bool kClamp, bool kTint>
+__attribute__((target("avx2"))) void RowSpanWide(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t v,
+                                                 int32_t du, int32_t dv, const Bounds& b, uint32_t color) {
+  constexpr int32_t kTwoTexels = 2 << 16;
+  if (dv != 0 || du < 0 || du >= kTwoTexels) {
+    TexturedSpanWide<kClamp, kTint>(dst, n, img, u, v, du, dv, b, color);
+    return;
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i spreadX = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                           4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7);
+  const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                          6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m256i tint = _mm256_broadcastsi128_si256(Twice<SseLanes>(color));
+  const int32_t sv = kClamp ? std::clamp(v, b.vmin, b.vmax) : v;
+  const uint32_t* top = img.row(sv >> 16);
+  const uint32_t* bottom = top + img.stride();
+  // The loads read eight texels from the first tap on; past the spare row's end is not ours.
+  const ptrdiff_t room = static_cast<ptrdiff_t>(img.stride()) * (img.height() + 1) - (bottom - img.row(0)) - 8;
+  const __m256i wy = _mm256_set1_epi16(static_cast<short>(Fraction(sv)));
+  const __m128i fractionMask = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
+  const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+  __m128i us = _mm_add_epi32(_mm_set1_epi32(u), _mm_mullo_epi32(steps, _mm_set1_epi32(du)));
+  const __m128i du4 = _mm_set1_epi32(4 * du);
+  const __m128i umin = _mm_set1_epi32(b.umin), umax = _mm_set1_epi32(b.umax);
+  int i = 0;
+  for (; i + 3 < n; i += 4) {
+    __m128i su = us;
+    if constexpr (kClamp) su = _mm_min_epi32(_mm_max_epi32(su, umin), umax);
+    const __m128i x = _mm_srai_epi32(su, 16);
+    const int x0 = _mm_cvtsi128_si32(x);
+    if (x0 > room) break;
+    us = _mm_add_epi32(us, du4);
+    // Each pixel's texel and the next, as the gather would have paired them.
+    const __m128i rel = _mm_sub_epi32(x, _mm_set1_epi32(x0)), next = _mm_add_epi32(rel, one);
+    const __m256i pairs = _mm256_set_m128i(_mm_unpackhi_epi32(rel, next), _mm_unpacklo_epi32(rel, next));
+    const __m256i t = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x0)), pairs);
+    const __m256i bt = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x0)), pairs);
+    const __m128i fractions = _mm_packus_epi32(_mm_and_si128(_mm_srli_epi32(su, 8), fractionMask), _mm_setzero_si128());
+    const __m256i wx = _mm256_shuffle_epi8(_mm256_broadcastq_epi64(fractions), spreadX);
+    const __m256i even = Lerp4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(bt, zero), wy);
+    const __m256i odd = Lerp4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(bt, zero), wy);
+    __m256i s = Lerp4(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd), wx);
+    if constexpr (kTint) s = Mul4(s, tint);
+    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s, alphas));
+    const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(s, Mul4(d, inverse)), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08)));
+  }
+  TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v, du, 0, b, color);
+}
 #endif
 
 // The spans of one lane form, by whether a span must clamp and whether it is tinted.
@@ -376,8 +432,8 @@ constexpr SpanKernels kPlainKernels = KernelsOf<PlainLanes>();
 constexpr SpanKernels kSseKernels = KernelsOf<SseLanes>();
 #endif
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-constexpr SpanKernels kWideKernels = {{{TexturedSpanWide<false, false>, TexturedSpanWide<false, true>},
-                                       {TexturedSpanWide<true, false>, TexturedSpanWide<true, true>}},
+constexpr SpanKernels kWideKernels = {{{RowSpanWide<false, false>, RowSpanWide<false, true>},
+                                       {RowSpanWide<true, false>, RowSpanWide<true, true>}},
                                       UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
 #else
 bool CpuHasWideKernel() { return false; }
@@ -908,35 +964,39 @@ bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
          height_ == last_height_ && clear_ == last_clear_;
 }
 
-std::pair<int, int> SoftRaster::ChangedRows() const {
+void SoftRaster::ChangedStrips(std::vector<int>& strips) {
   const std::vector<QuadKey>& was = last_keys_;
   const std::vector<QuadKey>& is = keys_;
   // The quads the two frames share at their start and at their end draw alike; what lies
-  // between, in either frame, is what changed.
+  // between, in either frame, is what changed, and only the strips those quads touch differ (a
+  // strip no changed quad reaches sees the same quads in the same order).
   size_t head = 0;
   while (head < was.size() && head < is.size() && was[head] == is[head]) ++head;
   size_t tail = 0;
   while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
-  int from = height_, to = 0;
+  const int count = (height_ + kStripRows - 1) / kStripRows;
+  dirty_.assign(static_cast<size_t>(count), 0);
   for (const auto* list : {&was, &is})
     for (size_t i = head; i < list->size() - tail; ++i) {
-      from = std::min(from, (*list)[i].y0);
-      to = std::max(to, (*list)[i].y1);
+      const int from = std::max((*list)[i].y0, 0), to = std::min((*list)[i].y1, height_);
+      for (int k = from / kStripRows; k < count && k * kStripRows < to; ++k) dirty_[static_cast<size_t>(k)] = 1;
     }
-  return {std::max(from, 0), std::min(to, height_)};
+  for (int k = 0; k < count; ++k)
+    if (dirty_[static_cast<size_t>(k)]) strips.push_back(k);
 }
 
 void SoftRaster::Finish(void* pixels, int pitch, bool kept) {
   auto* bytes = static_cast<uint8_t*>(pixels);
-  int first = 0, last = (height_ + kStripRows - 1) / kStripRows;
+  strips_.clear();
   if (kept && SameFrameAsLast(pixels, pitch)) {
-    const auto [from, to] = ChangedRows();
-    first = from < to ? from / kStripRows : 0;
-    last = from < to ? (to + kStripRows - 1) / kStripRows : 0;
+    ChangedStrips(strips_);
+  } else {
+    for (int k = 0; k * kStripRows < height_; ++k) strips_.push_back(k);
   }
-  const int strips = last - first;
-  rows_drawn_ = std::max(0, std::min(height_, last * kStripRows) - first * kStripRows);
-  const std::function<void(int)> job = [&](int strip) { DrawStrip(first + strip, bytes, pitch); };
+  const int strips = static_cast<int>(strips_.size());
+  rows_drawn_ = 0;
+  for (const int k : strips_) rows_drawn_ += std::min(height_, (k + 1) * kStripRows) - k * kStripRows;
+  const std::function<void(int)> job = [&](int strip) { DrawStrip(strips_[static_cast<size_t>(strip)], bytes, pitch); };
   if (threads_ > 1 && strips > 1 && static_cast<long>(width_) * rows_drawn_ >= kParallelPixels) {
     if (!workers_) workers_ = std::make_unique<Workers>(threads_ - 1);
     workers_->Run(strips, job);

@@ -148,7 +148,8 @@ class SoftRaster {
   // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads. With
   // `kept`, the buffer still holds the frame this raster drew into it last: where the size and
   // clear colour are the same, only the strips of rows that a changed, added or removed quad
-  // touches are drawn again, giving the same bytes as drawing them all.
+  // touches are drawn again (each such strip on its own, however far apart), giving the same
+  // bytes as drawing them all.
   void Finish(void* pixels, int pitch, bool kept = false);
   // Rows the last Finish drew.
   int rows_drawn() const { return rows_drawn_; }
@@ -163,8 +164,8 @@ class SoftRaster {
   void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
   void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
   static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
-  // The rows [first, second) touched by the quads that differ from the last frame's.
-  std::pair<int, int> ChangedRows() const;
+  // Appends the strips touched by the quads that differ from the last frame's, in order.
+  void ChangedStrips(std::vector<int>& strips);
   bool SameFrameAsLast(const void* pixels, int pitch) const;
 
   int width_ = 0, height_ = 0;
@@ -177,6 +178,8 @@ class SoftRaster {
   int last_pitch_ = 0, last_width_ = -1, last_height_ = -1;
   uint32_t last_clear_ = 0;
   int rows_drawn_ = 0;
+  std::vector<int> strips_;      // the strips this Finish draws (kept to spare an allocation a frame)
+  std::vector<uint8_t> dirty_;   // per strip: touched by a changed quad
   std::unique_ptr<Workers> workers_;
 };
 

@@ -372,10 +372,12 @@ TEST(SoftRasterTest, ThreadsAndKernelsDoNotChangeThePicture) {
     for (int x = 0; x < 64; ++x) picture.row(y)[x] = (x * 4) << 16 | (y * 5) << 8 | 0xFF0000C0u;
   eng::SoftMips mips(std::move(picture));
   std::vector<eng::SoftQuad> quads;
-  for (int i = 0; i < 80; ++i) {
-    // Every fifth quad upright at its own size on whole pixels, every fifth upright enlarged.
-    const float angle = i % 5 < 2 ? 0.0f : uniform(-3.2f, 3.2f);
-    const float scale = i % 5 == 0 ? 1.0f : i % 5 == 1 ? uniform(1.2f, 3.0f) : uniform(0.3f, 4.0f);
+  for (int i = 0; i < 100; ++i) {
+    // Every fifth quad upright at its own size on whole pixels, every fifth upright enlarged; the
+    // last twenty upright and shrunk (up to two texels a pixel, partly off the frame's edge).
+    const bool shrunk = i >= 80;
+    const float angle = i % 5 < 2 || shrunk ? 0.0f : uniform(-3.2f, 3.2f);
+    const float scale = shrunk ? uniform(0.45f, 1.0f) : i % 5 == 0 ? 1.0f : i % 5 == 1 ? uniform(1.2f, 3.0f) : uniform(0.3f, 4.0f);
     const float x = i % 5 == 0 ? std::round(uniform(0, 640)) : uniform(0, 640);
     const float y = i % 5 == 0 ? std::round(uniform(0, 720)) : uniform(0, 720);
     eng::SoftQuad q;
