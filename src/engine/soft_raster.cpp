@@ -359,8 +359,10 @@ __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, cons
 // TexturedSpanWide for a span along one texel row (an upright quad: dv is 0) stepping less than
 // two texels a pixel, the common case of backgrounds, cards and panels: the taps of four pixels
 // then lie within eight neighbouring texels of each row, so two plain loads and a shuffle take
-// the place of the two gathers. The arithmetic is the same, and so are the pixels.
-template <bool kClamp, bool kTint>
+// the place of the two gathers. The arithmetic is the same, and so are the pixels. With kOpaque
+// (an untinted picture with no transparent texel) every sample is opaque and covers the frame's
+// pixel whole, so the frame is not read.
+template <bool kClamp, bool kTint, bool kOpaque = false>
 __attribute__((target("avx2"))) void RowSpanWide(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t v,
                                                  int32_t du, int32_t dv, const Bounds& b, uint32_t color) {
   constexpr int32_t kTwoTexels = 2 << 16;
@@ -404,9 +406,14 @@ __attribute__((target("avx2"))) void RowSpanWide(uint32_t* dst, int n, const Sof
     const __m256i odd = Lerp4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(bt, zero), wy);
     __m256i s = Lerp4(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd), wx);
     if constexpr (kTint) s = Mul4(s, tint);
-    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
-    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s, alphas));
-    const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(s, Mul4(d, inverse)), zero);
+    __m256i out;
+    if constexpr (kOpaque) {
+      out = _mm256_packus_epi16(s, zero);
+    } else {
+      const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
+      const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s, alphas));
+      out = _mm256_packus_epi16(_mm256_add_epi16(s, Mul4(d, inverse)), zero);
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08)));
   }
   TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v, du, 0, b, color);
@@ -416,6 +423,7 @@ __attribute__((target("avx2"))) void RowSpanWide(uint32_t* dst, int n, const Sof
 // The spans of one lane form, by whether a span must clamp and whether it is tinted.
 struct SpanKernels {
   SpanFn textured[2][2];
+  SpanFn opaque[2];  // an untinted picture with no transparent texel, by whether it must clamp
   void (*unit)(uint32_t*, int, const uint32_t*, bool, bool, uint32_t);
   void (*solid)(uint32_t*, int, uint32_t);
   void (*edge)(uint32_t*, const SoftImage*, int32_t, int32_t, uint32_t, int);
@@ -424,6 +432,7 @@ struct SpanKernels {
 template <class L>
 constexpr SpanKernels KernelsOf() {
   return {{{TexturedSpan<L, false, false>, TexturedSpan<L, false, true>}, {TexturedSpan<L, true, false>, TexturedSpan<L, true, true>}},
+          {TexturedSpan<L, false, false>, TexturedSpan<L, true, false>},
           UnitSpan<L>, SolidSpan<L>, EdgeBlend<L>};
 }
 
@@ -434,6 +443,7 @@ constexpr SpanKernels kSseKernels = KernelsOf<SseLanes>();
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 constexpr SpanKernels kWideKernels = {{{RowSpanWide<false, false>, RowSpanWide<false, true>},
                                        {RowSpanWide<true, false>, RowSpanWide<true, true>}},
+                                      {RowSpanWide<false, false, true>, RowSpanWide<true, false, true>},
                                       UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
 #else
 bool CpuHasWideKernel() { return false; }
@@ -919,7 +929,8 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
     k.unit(row + xa, n, Tap(*image, u, v), image->opaque() && !tinted, tinted, color);
     return;
   }
-  k.textured[!inside][tinted](row + xa, n, *image, u, v, du, dv, bounds, color);
+  if (!tinted && image->opaque()) k.opaque[!inside](row + xa, n, *image, u, v, du, dv, bounds, color);
+  else k.textured[!inside][tinted](row + xa, n, *image, u, v, du, dv, bounds, color);
 }
 
 void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k) const {

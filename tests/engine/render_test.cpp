@@ -371,11 +371,22 @@ TEST(SoftRasterTest, ThreadsAndKernelsDoNotChangeThePicture) {
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) picture.row(y)[x] = (x * 4) << 16 | (y * 5) << 8 | 0xFF0000C0u;
   eng::SoftMips mips(std::move(picture));
+  // The same texels without their transparency, read from a surface so that the picture knows
+  // it is opaque (the compositor then writes its samples without reading the frame).
+  SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(solid, nullptr);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      static_cast<Uint32*>(solid->pixels)[y * solid->pitch / 4 + x] = 0xFF000000u | (x * 4) << 16 | (y * 5) << 8 | 0xC0u;
+  eng::SoftMips opaqueMips(eng::SoftImage::FromSurface(*solid));
+  SDL_FreeSurface(solid);
+  ASSERT_TRUE(opaqueMips.Level(0).opaque());
   std::vector<eng::SoftQuad> quads;
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 120; ++i) {
     // Every fifth quad upright at its own size on whole pixels, every fifth upright enlarged; the
-    // last twenty upright and shrunk (up to two texels a pixel, partly off the frame's edge).
-    const bool shrunk = i >= 80;
+    // next twenty upright and shrunk (up to two texels a pixel, partly off the frame's edge); the
+    // last twenty of the opaque picture, untinted, upright or turned.
+    const bool shrunk = i >= 80 && i < 100, solidQuad = i >= 100;
     const float angle = i % 5 < 2 || shrunk ? 0.0f : uniform(-3.2f, 3.2f);
     const float scale = shrunk ? uniform(0.45f, 1.0f) : i % 5 == 0 ? 1.0f : i % 5 == 1 ? uniform(1.2f, 3.0f) : uniform(0.3f, 4.0f);
     const float x = i % 5 == 0 ? std::round(uniform(0, 640)) : uniform(0, 640);
@@ -383,9 +394,10 @@ TEST(SoftRasterTest, ThreadsAndKernelsDoNotChangeThePicture) {
     eng::SoftQuad q;
     q.to_screen = {std::cos(angle) * scale, std::sin(angle) * scale, x, std::sin(angle) * scale, -std::cos(angle) * scale, y};
     q.whole = {-32, -24, 64, 48};
-    q.texture = i % 3 ? &mips : nullptr;
+    q.texture = solidQuad ? &opaqueMips : i % 3 ? &mips : nullptr;
     q.src = {0, 0, 64, 48};
     q.tint = {uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0.2f, 1)};
+    if (solidQuad) q.tint = eng::Color::White();
     q.clip = i % 4 ? SDL_Rect{0, 0, 1 << 20, 1 << 20} : SDL_Rect{100, 150, 300, 250};
     quads.push_back(q);
   }
