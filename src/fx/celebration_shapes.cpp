@@ -105,23 +105,29 @@ Picture Fill(const Points& points, float scale, bool alongTangent = false) {
 }
 
 Picture Butterfly() {
-  // Two wing outlines per side and a body down the middle.
+  // Per side a long upper wing leaning up and out and a smaller lower one leaning down and out,
+  // each an outline round a tilted oval, and a body of larger cards down the middle with two
+  // feelers: round rings side by side read as eyes, tilted wings as a butterfly.
   Points p;
-  for (int side = -1; side <= 1; side += 2) {
-    for (int i = 0; i < 14; ++i) {  // upper wing
-      const float a = static_cast<float>(i) / 14 * 2 * kPi;
-      p.push_back({side * (190 + 150 * std::cos(a)), 150 + 130 * std::sin(a), 0});
+  const auto wing = [&](float side, eng::Vec3 centre, float a, float b, float tilt, int count) {
+    const float t = tilt * kPi / 180;
+    for (int i = 0; i < count; ++i) {
+      const float u = static_cast<float>(i) / static_cast<float>(count) * 2 * kPi;
+      const float x = a * std::cos(u), y = b * std::sin(u);
+      p.push_back({side * (centre.x + x * std::cos(t) - y * std::sin(t)), centre.y + x * std::sin(t) + y * std::cos(t), 0});
     }
-    for (int i = 0; i < 9; ++i) {  // lower wing
-      const float a = static_cast<float>(i) / 9 * 2 * kPi;
-      p.push_back({side * (130 + 95 * std::cos(a)), -150 + 95 * std::sin(a), 0});
-    }
+  };
+  for (const float side : {-1.0f, 1.0f}) {
+    wing(side, {255, 150, 0}, 205, 120, 28, 13);
+    wing(side, {180, -170, 0}, 135, 80, -35, 9);
   }
-  for (int i = 0; i < 4; ++i) p.push_back({0, 170 - 110.0f * static_cast<float>(i), 0});  // body
-  p.push_back({-60, 330, 0});                                                                // feelers
-  p.push_back({60, 330, 0});
-  Picture picture = Fill(p, 0.45f);
-  for (size_t i = 46; i < 50; ++i) picture[i].scale = 0.55f;
+  for (int i = 0; i < 6; ++i) p.push_back({0, 200 - 80.0f * static_cast<float>(i), 0});  // body
+  p.push_back({-75, 330, 0});                                                               // feelers
+  p.push_back({75, 330, 0});
+  Picture picture = Fill(p, 0.36f);
+  for (size_t i = 44; i < 50; ++i) picture[i].scale = 0.5f;
+  picture[50].rotation = 30;
+  picture[51].rotation = -30;
   return picture;
 }
 
