@@ -632,6 +632,47 @@ const SoftImage& SoftMips::Level(int level) {
   return *levels_[wanted];
 }
 
+SDL_Rect SoftMips::OpaqueCore(int level, SDL_Rect area) {
+  const std::array<int, 5> key{level, area.x, area.y, area.w, area.h};
+  if (const auto found = cores_.find(key); found != cores_.end()) return found->second;
+  SDL_Rect& core = cores_[key];
+  core = {0, 0, 0, 0};
+  const SoftImage& img = Level(level);
+  const int x0 = std::max(area.x, 0), x1 = std::min(area.x + area.w, img.width());
+  const int y0 = std::max(area.y, 0), y1 = std::min(area.y + area.h, img.height());
+  if (x1 - x0 < 4 || y1 - y0 < 4) return core;
+  // Each row's run of opaque texels through the middle column.
+  const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  std::vector<std::pair<int, int>> runs(static_cast<size_t>(y1 - y0), {0, 0});
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* row = img.row(y);
+    if (row[cx] >> 24 != 255) continue;
+    int l = cx, r = cx + 1;
+    while (l > x0 && row[l - 1] >> 24 == 255) --l;
+    while (r < x1 && row[r] >> 24 == 255) ++r;
+    runs[static_cast<size_t>(y - y0)] = {l, r};
+  }
+  // The middle row's run narrowed by a few fractions of the width (rounded corners cost the
+  // rows near the top and bottom), and the rows round the middle that cover it: the largest.
+  const auto [ml, mr] = runs[static_cast<size_t>(cy - y0)];
+  long best = 0;
+  for (const int part : {0, 32, 16, 8, 4}) {
+    const int inset = part ? (x1 - x0) / part : 0;
+    const int l = ml + inset, r = mr - inset;
+    if (r - l < 2) continue;
+    const auto covers = [&](int y) {
+      const auto [a, b] = runs[static_cast<size_t>(y - y0)];
+      return a <= l && b >= r;
+    };
+    int top = cy, bottom = cy;
+    while (top > y0 && covers(top - 1)) --top;
+    while (bottom < y1 && covers(bottom)) ++bottom;
+    const long size = static_cast<long>(r - l) * (bottom - top);
+    if (size > best) best = size, core = {l, top, r - l, bottom - top};
+  }
+  return core;
+}
+
 int DeepestMipLevel(int width, int height) {
   int level = 0;
   for (int w = width, h = height; std::min(w, h) >= 2 && level < 12; w /= 2, h /= 2) ++level;
@@ -669,6 +710,9 @@ struct SoftRaster::Command {
   Bounds bounds{};
   bool upright = true;
   std::array<Vec2, 4> corners{};  // frame positions of the cell's corners, in order around it
+  // Frame pixels [ox0, ox1) x [oy0, oy1) that this quad covers with opaque samples whatever lies
+  // beneath: what an earlier quad draws there is hidden, so it is not drawn. Empty for most.
+  int ox0 = 0, ox1 = 0, oy0 = 0, oy1 = 0;
 
   // Sets the frame pixels the quad may touch (its bounds grown by `margin`, clipped); false when
   // there are none.
@@ -677,9 +721,18 @@ struct SoftRaster::Command {
   void SetTint(Color tint);
   // Picks the level to sample; false when the picture has none within the sampling range.
   bool SetTexture(const SoftQuad& q);
-  void DrawRow(uint32_t* row, int y, const SpanKernels& k) const;
+  // Sets the opaque box from the picture's opaque core at `level` (an upright, unturned quad
+  // drawn with opaque colour only).
+  void SetOpaqueBox(const SoftQuad& q, int level);
+  // Pixels of [xa, xb) x [ya, yb) inside the opaque box.
+  long Hidden(int xa, int xb, int ya, int yb) const {
+    return static_cast<long>(std::max(0, std::min(xb, ox1) - std::max(xa, ox0))) * std::max(0, std::min(yb, oy1) - std::max(ya, oy0));
+  }
+  // Draws the quad's pixels of row y but those in [cutA, cutB) (hidden by a later quad); each
+  // pixel drawn has exactly the value it has when the whole row is drawn.
+  void DrawRow(uint32_t* row, int y, const SpanKernels& k, int cutA = 0, int cutB = 0) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
-  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k) const;
+  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int cutA, int cutB) const;
 };
 
 // What a quad was asked to draw, and the rows it may touch: two frames whose quads compare
@@ -891,7 +944,26 @@ bool SoftRaster::Command::SetTexture(const SoftQuad& q) {
   };
   range(q.src.x * k, (q.src.x + q.src.w) * k, image->width(), bounds.umin, bounds.umax);
   range(q.src.y * k, (q.src.y + q.src.h) * k, image->height(), bounds.vmin, bounds.vmax);
+  SetOpaqueBox(q, level);
   return true;
+}
+
+void SoftRaster::Command::SetOpaqueBox(const SoftQuad& q, int level) {
+  if (!upright || color >> 24 != 255 || uy != 0 || vx != 0 || !(ux > 0) || !(vy > 0)) return;
+  const double k = std::ldexp(1.0, -level);
+  const int ax0 = Ceil(q.src.x * k), ax1 = Floor((q.src.x + q.src.w) * k);
+  const int ay0 = Ceil(q.src.y * k), ay1 = Floor((q.src.y + q.src.h) * k);
+  const SDL_Rect core = q.texture->OpaqueCore(level, {ax0, ay0, ax1 - ax0, ay1 - ay0});
+  if (core.w < 2 || core.h < 2) return;
+  // Pixel centre X samples at u = u0 + ux X with taps floor(u) and the next: both opaque for u in
+  // [left, right - 1). A pixel of margin on each side absorbs the fixed-point stepping.
+  const auto first = [](double from, double u0, double du) { return Ceil((from - u0) / du - 0.5) + 1; };
+  const auto end = [](double to, double u0, double du) { return Ceil((to - u0) / du - 0.5) - 1; };
+  ox0 = std::max(x0, first(core.x, u0, ux));
+  ox1 = std::min(x1, end(core.x + core.w - 1, u0, ux));
+  oy0 = std::max(y0, first(core.y, v0, vy));
+  oy1 = std::min(y1, end(core.y + core.h - 1, v0, vy));
+  if (ox1 <= ox0 || oy1 <= oy0) ox0 = ox1 = oy0 = oy1 = 0;
 }
 
 void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const {
@@ -906,10 +978,19 @@ void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double co
   k.edge(dst, image, ToFixed(u), ToFixed(v), color, cover);
 }
 
-void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k) const {
+void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k, int cutA,
+                                   int cutB) const {
+  // The parts of [xa, xb) left of and right of the cut, each drawn as a piece of the whole span
+  // (same kernel, same fixed-point positions), so their pixels are those of the whole.
+  const int leftEnd = cutB > cutA ? std::clamp(cutA, xa, xb) : xb;
+  const int rightStart = cutB > cutA ? std::clamp(cutB, leftEnd, xb) : xb;
+  const auto pieces = [&](auto draw) {
+    if (leftEnd > xa) draw(xa, leftEnd);
+    if (xb > rightStart) draw(rightStart, xb);
+  };
   const int n = xb - xa;
   if (!image) {
-    k.solid(row + xa, n, color);
+    pieces([&](int a, int b) { k.solid(row + a, b - a, color); });
     return;
   }
   const double X = xa + 0.5;
@@ -917,7 +998,9 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
   const double ub = ua + ux * (n - 1), vb = va + vx * (n - 1);
   const double reach = std::max({std::fabs(ua), std::fabs(ub), std::fabs(va), std::fabs(vb)});
   if (!(reach < kFixedLimit) || !(std::fabs(ux) < kStepLimit) || !(std::fabs(vx) < kStepLimit)) {
-    for (int x = xa; x < xb; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0, k);
+    pieces([&](int a, int b) {
+      for (int x = a; x < b; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0, k);
+    });
     return;
   }
   const int32_t u = ToFixed(ua), v = ToFixed(va), du = ToFixed(ux), dv = ToFixed(vx);
@@ -925,15 +1008,15 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
   const bool inside = std::min<int64_t>(u, uEnd) >= bounds.umin && std::max<int64_t>(u, uEnd) <= bounds.umax &&
                       std::min<int64_t>(v, vEnd) >= bounds.vmin && std::max<int64_t>(v, vEnd) <= bounds.vmax;
   const bool unitStep = du == 1 << 16 && dv == 0 && (u & 0xFFFF) == 0 && (v & 0xFFFF) == 0;
-  if (inside && unitStep) {
-    k.unit(row + xa, n, Tap(*image, u, v), image->opaque() && !tinted, tinted, color);
-    return;
-  }
-  if (!tinted && image->opaque()) k.opaque[!inside](row + xa, n, *image, u, v, du, dv, bounds, color);
-  else k.textured[!inside][tinted](row + xa, n, *image, u, v, du, dv, bounds, color);
+  pieces([&](int a, int b) {
+    const int32_t pu = u + du * (a - xa), pv = v + dv * (a - xa);
+    if (inside && unitStep) k.unit(row + a, b - a, Tap(*image, pu, pv), image->opaque() && !tinted, tinted, color);
+    else if (!tinted && image->opaque()) k.opaque[!inside](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
+    else k.textured[!inside][tinted](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
+  });
 }
 
-void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k) const {
+void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, int cutA, int cutB) const {
   const double Y = y + 0.5;
   const double sRow = s.base + s.dy * Y, tRow = t.base + t.dy * Y;
   Span outer{x0, x1};
@@ -946,12 +1029,13 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k) co
   if (inner.empty()) inner = {outer.x1, outer.x1};
   auto edges = [&](int from, int to) {
     for (int x = from; x < to; ++x) {
+      if (x >= cutA && x < cutB) continue;
       const double X = x + 0.5;
       EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X), k);
     }
   };
   edges(outer.x0, inner.x0);
-  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k);
+  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k, cutA, cutB);
   edges(inner.x1, outer.x1);
 }
 
@@ -963,11 +1047,26 @@ void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
     return;
   }
   const SpanKernels& kernels = KernelsFor(kernel_);
-  for (const Command& c : commands_) {
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
     const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
-    for (int y = from; y < to; ++y)
-      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels);
+    if (from >= to) continue;
+    // The later quad hiding most of this one's part of the strip: its opaque box is not drawn.
+    const Command* cover = skip_hidden_ ? MostHiding(i, c.x0, c.x1, from, to) : nullptr;
+    for (int y = from; y < to; ++y) {
+      const bool cut = cover && y >= cover->oy0 && y < cover->oy1;
+      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels,
+                cut ? cover->ox0 : 0, cut ? cover->ox1 : 0);
+    }
   }
+}
+
+const SoftRaster::Command* SoftRaster::MostHiding(size_t i, int xa, int xb, int ya, int yb) const {
+  const Command* best = nullptr;
+  long most = 0;
+  for (size_t j = i + 1; j < commands_.size(); ++j)
+    if (const long hidden = commands_[j].Hidden(xa, xb, ya, yb); hidden > most) most = hidden, best = &commands_[j];
+  return best;
 }
 
 bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
