@@ -19,6 +19,8 @@ using Picture = std::vector<PicturePoint>;
 
 constexpr int kPictureCards = 52;
 constexpr int kGroupCards = 13;
+// The ring of a ball's cards, in design units.
+constexpr float kBallRadius = 115;
 
 struct CelebrationShapes {
   // Star, square, heart, club, diamond, spade, circle.
@@ -31,6 +33,7 @@ struct CelebrationShapes {
   std::vector<Points> circleTurnSmallPaths;  // four
   std::vector<Points> wavePaths;             // four
   Picture fireworksPos;                      // rocket, then 12 sparks
+  std::vector<float> fireworksReach;         // how far each spark flies from the burst
   Points carPath;
 };
 

@@ -17,6 +17,9 @@ namespace {
 WinAnimtionManage* g_instance = nullptr;
 
 constexpr int kLoopShapes = 7;
+// The table's cards shrink while they trace a shape or the snowflake's arms: at their full size
+// they overlap so much that the outline of a club or a spade is lost.
+constexpr float kShapeCardScale = 0.55f;
 using eng::Ease;
 
 }  // namespace
@@ -267,13 +270,21 @@ eng::TweenPtr WinAnimtionManage::PlayLoop(int index, const fx::Targets& cards, s
   const bool portrait = !services_.layout || services_.layout() < 2;
   const float fit = Fit();
   std::unique_ptr<fx::BaseWinAnimation> recipe;
+  if (index < 8)
+    for (eng::Node* card : cards) {
+      const eng::Vec3 scale = card->local_scale();
+      card->set_local_scale({scale.x * kShapeCardScale, scale.y * kShapeCardScale, scale.z});
+    }
   if (index < kLoopShapes) {
     auto loop = std::make_unique<fx::LoopPathAnimation>(ctx_);
     loop->Setting(shapes.loopPaths[index], aniTime, Ease::InOutQuart, index == 6 ? 2 : 1, (portrait ? 1 : 0.8f) * fit);
     recipe = std::move(loop);
   } else if (index == 7) {
     auto snow = std::make_unique<fx::SnowflakeAniamtion>(ctx_);
-    snow->Setting(shapes.snowflakePaths, aniTime, 0.3f, 3, fit, Ease::InOutQuart);
+    // Out along the arms and back, each group's cards setting off over most of a leg, so that
+    // they stream along the whole arm at once (starting within 0.3 s and crossing in a blink, they
+    // only ever showed as stacks at the arms' ends).
+    snow->Setting(shapes.snowflakePaths, 2 * aniTime, 0.65f, 2, fit, Ease::InOutQuart);
     recipe = std::move(snow);
   } else {
     auto rect = std::make_unique<fx::RectangleAnimation>(ctx_);
@@ -386,8 +397,12 @@ eng::TweenPtr WinAnimtionManage::PlayPathPicture(int index, std::function<void()
 
 eng::TweenPtr WinAnimtionManage::PlayBallMove(std::function<void()> onPlay) {
   const auto& s = fx::Shapes();
+  // Small cards, those of the ring turned to point away from the middle: a round ball.
   fx::Picture start;
-  for (int i = 0; i < fx::kPictureCards; ++i) start.push_back({s.ballMovePos[i % s.ballMovePos.size()], 0.5f, 0});
+  for (int i = 0; i < fx::kPictureCards; ++i) {
+    const int k = i % static_cast<int>(s.ballMovePos.size());
+    start.push_back({s.ballMovePos[k], 0.32f, k == 0 ? 0.0f : 30.0f * static_cast<float>(k - 1) - 90});
+  }
   SetAniCardSprite(start);
   auto composite = std::make_unique<fx::CompositeAnimation>(ctx_);
   for (int g = 0; g < 4; ++g) {
@@ -484,12 +499,17 @@ eng::TweenPtr WinAnimtionManage::PlayFireworks(std::function<void()> onPlay) {
       eng::Node* spark = AniCards()[g * fx::kGroupCards + i];
       const float a = (s.fireworksPos[i].rotation + 90) * std::numbers::pi_v<float> / 180;
       const eng::Vec3 up{std::cos(a), std::sin(a), 0};
+      // Out from the burst point, fast at first and slowing, drooping and fading as they slow: a
+      // burst rather than a ring sliding outwards.
+      const float reach = s.fireworksReach[static_cast<size_t>(i - 1) % s.fireworksReach.size()];
       auto fly = std::make_unique<fx::MoveAnimation>(ctx_);
-      fly->Setting({burst + up * 100}, {burst + up * 100, burst + up * 200}, 0.4f, Ease::Linear);
+      const eng::Vec3 fall{0, -0.25f * reach, 0};  // the sparks droop as they die
+      fly->Setting({burst + up * 30}, {burst + up * 30, burst + up * (0.85f * reach), burst + up * reach + fall}, 0.6f,
+                   Ease::OutCubic);
       add(std::move(fly), start + 0.8f, spark);
       auto fade = std::make_unique<fx::FadeAnimation>(ctx_);
-      fade->Setting(0, 0.4f, Ease::Linear);
-      add(std::move(fade), start + 1.2f, spark);
+      fade->Setting(0, 0.45f, Ease::InQuad);
+      add(std::move(fade), start + 1.05f, spark);
     }
   }
   fx::CompositeAnimation* played = composite.get();
