@@ -333,12 +333,11 @@ CelebrationShapes Build() {
   for (const auto& c : quadrants) s.circleTurnSmallPaths.push_back(Closed(Circle(160, c, 24, 90)));
   for (int g = 0; g < 4; ++g)
     s.wavePaths.push_back(Wave(360 - 240.0f * static_cast<float>(g), 110, static_cast<float>(g) * kPi / 2));
-  // A slim rocket, then twelve sparks pointing out all round, every other one reaching further,
-  // so that the burst is a star of two rings rather than one wreath.
+  // A slim rocket, then twelve sparks pointing out all round, every other one larger and
+  // turned half a step, so that the burst reads as a star rather than one wreath.
   s.fireworksPos.push_back({{0, 0, 0}, 0.3f, 0});
   for (int i = 0; i < 12; ++i) {
     s.fireworksPos.push_back({{0, 0, 0}, i % 2 ? 0.26f : 0.32f, 30.0f * static_cast<float>(i) + (i % 2 ? 15 : 0)});
-    s.fireworksReach.push_back(i % 2 ? 210.0f : 320.0f);
   }
   s.carPath = Road();
   return s;

@@ -33,7 +33,6 @@ struct CelebrationShapes {
   std::vector<Points> circleTurnSmallPaths;  // four
   std::vector<Points> wavePaths;             // four
   Picture fireworksPos;                      // rocket, then 12 sparks
-  std::vector<float> fireworksReach;         // how far each spark flies from the burst
   Points carPath;
 };
 

@@ -281,10 +281,7 @@ eng::TweenPtr WinAnimtionManage::PlayLoop(int index, const fx::Targets& cards, s
     recipe = std::move(loop);
   } else if (index == 7) {
     auto snow = std::make_unique<fx::SnowflakeAniamtion>(ctx_);
-    // Out along the arms and back, each group's cards setting off over most of a leg, so that
-    // they stream along the whole arm at once (starting within 0.3 s and crossing in a blink, they
-    // only ever showed as stacks at the arms' ends).
-    snow->Setting(shapes.snowflakePaths, 2 * aniTime, 0.65f, 2, fit, Ease::InOutQuart);
+    snow->Setting(shapes.snowflakePaths, aniTime, 0.3f, 3, fit, Ease::InOutQuart);
     recipe = std::move(snow);
   } else {
     auto rect = std::make_unique<fx::RectangleAnimation>(ctx_);
@@ -499,17 +496,12 @@ eng::TweenPtr WinAnimtionManage::PlayFireworks(std::function<void()> onPlay) {
       eng::Node* spark = AniCards()[g * fx::kGroupCards + i];
       const float a = (s.fireworksPos[i].rotation + 90) * std::numbers::pi_v<float> / 180;
       const eng::Vec3 up{std::cos(a), std::sin(a), 0};
-      // Out from the burst point, fast at first and slowing, drooping and fading as they slow: a
-      // burst rather than a ring sliding outwards.
-      const float reach = s.fireworksReach[static_cast<size_t>(i - 1) % s.fireworksReach.size()];
       auto fly = std::make_unique<fx::MoveAnimation>(ctx_);
-      const eng::Vec3 fall{0, -0.25f * reach, 0};  // the sparks droop as they die
-      fly->Setting({burst + up * 30}, {burst + up * 30, burst + up * (0.85f * reach), burst + up * reach + fall}, 0.6f,
-                   Ease::OutCubic);
+      fly->Setting({burst + up * 100}, {burst + up * 100, burst + up * 200}, 0.4f, Ease::Linear);
       add(std::move(fly), start + 0.8f, spark);
       auto fade = std::make_unique<fx::FadeAnimation>(ctx_);
-      fade->Setting(0, 0.45f, Ease::InQuad);
-      add(std::move(fade), start + 1.05f, spark);
+      fade->Setting(0, 0.4f, Ease::Linear);
+      add(std::move(fade), start + 1.2f, spark);
     }
   }
   fx::CompositeAnimation* played = composite.get();

@@ -257,7 +257,6 @@ TEST(CelebrationShapes, HaveTheSizesTheDirectorExpects) {
   }
   EXPECT_EQ(s.ballMovePos.size(), 13u);
   EXPECT_EQ(s.fireworksPos.size(), 13u);
-  EXPECT_EQ(s.fireworksReach.size(), 12u);
   EXPECT_EQ(s.circleTurnSmallPaths.size(), 4u);
   EXPECT_EQ(s.wavePaths.size(), 4u);
   EXPECT_FALSE(s.carPath.empty());
