@@ -159,7 +159,9 @@ void Renderer::CompositeInMemory(int w, int h) {
     DiscardFrame();
     return;
   }
-  raster_->Finish(memory_frame_->pixels, memory_frame_->pitch);
+  // The buffer still holds the last frame (the raster knows when it is another or of another
+  // size), so only the strips that changed are drawn again.
+  raster_->Finish(memory_frame_->pixels, memory_frame_->pitch, true);
 }
 
 void Renderer::SetClip(const Context& ctx) {

@@ -355,11 +355,75 @@ __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, cons
   }
   TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v + i * dv, du, dv, b, color);
 }
+
+// TexturedSpanWide for a span along one texel row (an upright quad: dv is 0) stepping less than
+// two texels a pixel, the common case of backgrounds, cards and panels: the taps of four pixels
+// then lie within eight neighbouring texels of each row, so two plain loads and a shuffle take
+// the place of the two gathers. The arithmetic is the same, and so are the pixels. With kOpaque
+// (an untinted picture with no transparent texel) every sample is opaque and covers the frame's
+// pixel whole, so the frame is not read.
+template <bool kClamp, bool kTint, bool kOpaque = false>
+__attribute__((target("avx2"))) void RowSpanWide(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t v,
+                                                 int32_t du, int32_t dv, const Bounds& b, uint32_t color) {
+  constexpr int32_t kTwoTexels = 2 << 16;
+  if (dv != 0 || du < 0 || du >= kTwoTexels) {
+    TexturedSpanWide<kClamp, kTint>(dst, n, img, u, v, du, dv, b, color);
+    return;
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i spreadX = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                           4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7);
+  const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                          6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+  const __m256i tint = _mm256_broadcastsi128_si256(Twice<SseLanes>(color));
+  const int32_t sv = kClamp ? std::clamp(v, b.vmin, b.vmax) : v;
+  const uint32_t* top = img.row(sv >> 16);
+  const uint32_t* bottom = top + img.stride();
+  // The loads read eight texels from the first tap on; past the spare row's end is not ours.
+  const ptrdiff_t room = static_cast<ptrdiff_t>(img.stride()) * (img.height() + 1) - (bottom - img.row(0)) - 8;
+  const __m256i wy = _mm256_set1_epi16(static_cast<short>(Fraction(sv)));
+  const __m128i fractionMask = _mm_set1_epi32(255), one = _mm_set1_epi32(1);
+  const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+  __m128i us = _mm_add_epi32(_mm_set1_epi32(u), _mm_mullo_epi32(steps, _mm_set1_epi32(du)));
+  const __m128i du4 = _mm_set1_epi32(4 * du);
+  const __m128i umin = _mm_set1_epi32(b.umin), umax = _mm_set1_epi32(b.umax);
+  int i = 0;
+  for (; i + 3 < n; i += 4) {
+    __m128i su = us;
+    if constexpr (kClamp) su = _mm_min_epi32(_mm_max_epi32(su, umin), umax);
+    const __m128i x = _mm_srai_epi32(su, 16);
+    const int x0 = _mm_cvtsi128_si32(x);
+    if (x0 > room) break;
+    us = _mm_add_epi32(us, du4);
+    // Each pixel's texel and the next, as the gather would have paired them.
+    const __m128i rel = _mm_sub_epi32(x, _mm_set1_epi32(x0)), next = _mm_add_epi32(rel, one);
+    const __m256i pairs = _mm256_set_m128i(_mm_unpackhi_epi32(rel, next), _mm_unpacklo_epi32(rel, next));
+    const __m256i t = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + x0)), pairs);
+    const __m256i bt = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + x0)), pairs);
+    const __m128i fractions = _mm_packus_epi32(_mm_and_si128(_mm_srli_epi32(su, 8), fractionMask), _mm_setzero_si128());
+    const __m256i wx = _mm256_shuffle_epi8(_mm256_broadcastq_epi64(fractions), spreadX);
+    const __m256i even = Lerp4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(bt, zero), wy);
+    const __m256i odd = Lerp4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(bt, zero), wy);
+    __m256i s = Lerp4(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd), wx);
+    if constexpr (kTint) s = Mul4(s, tint);
+    __m256i out;
+    if constexpr (kOpaque) {
+      out = _mm256_packus_epi16(s, zero);
+    } else {
+      const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
+      const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s, alphas));
+      out = _mm256_packus_epi16(_mm256_add_epi16(s, Mul4(d, inverse)), zero);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08)));
+  }
+  TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v, du, 0, b, color);
+}
 #endif
 
 // The spans of one lane form, by whether a span must clamp and whether it is tinted.
 struct SpanKernels {
   SpanFn textured[2][2];
+  SpanFn opaque[2];  // an untinted picture with no transparent texel, by whether it must clamp
   void (*unit)(uint32_t*, int, const uint32_t*, bool, bool, uint32_t);
   void (*solid)(uint32_t*, int, uint32_t);
   void (*edge)(uint32_t*, const SoftImage*, int32_t, int32_t, uint32_t, int);
@@ -368,6 +432,7 @@ struct SpanKernels {
 template <class L>
 constexpr SpanKernels KernelsOf() {
   return {{{TexturedSpan<L, false, false>, TexturedSpan<L, false, true>}, {TexturedSpan<L, true, false>, TexturedSpan<L, true, true>}},
+          {TexturedSpan<L, false, false>, TexturedSpan<L, true, false>},
           UnitSpan<L>, SolidSpan<L>, EdgeBlend<L>};
 }
 
@@ -376,8 +441,9 @@ constexpr SpanKernels kPlainKernels = KernelsOf<PlainLanes>();
 constexpr SpanKernels kSseKernels = KernelsOf<SseLanes>();
 #endif
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
-constexpr SpanKernels kWideKernels = {{{TexturedSpanWide<false, false>, TexturedSpanWide<false, true>},
-                                       {TexturedSpanWide<true, false>, TexturedSpanWide<true, true>}},
+constexpr SpanKernels kWideKernels = {{{RowSpanWide<false, false>, RowSpanWide<false, true>},
+                                       {RowSpanWide<true, false>, RowSpanWide<true, true>}},
+                                      {RowSpanWide<false, false, true>, RowSpanWide<true, false, true>},
                                       UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
 #else
 bool CpuHasWideKernel() { return false; }
@@ -566,6 +632,47 @@ const SoftImage& SoftMips::Level(int level) {
   return *levels_[wanted];
 }
 
+SDL_Rect SoftMips::OpaqueCore(int level, SDL_Rect area) {
+  const std::array<int, 5> key{level, area.x, area.y, area.w, area.h};
+  if (const auto found = cores_.find(key); found != cores_.end()) return found->second;
+  SDL_Rect& core = cores_[key];
+  core = {0, 0, 0, 0};
+  const SoftImage& img = Level(level);
+  const int x0 = std::max(area.x, 0), x1 = std::min(area.x + area.w, img.width());
+  const int y0 = std::max(area.y, 0), y1 = std::min(area.y + area.h, img.height());
+  if (x1 - x0 < 4 || y1 - y0 < 4) return core;
+  // Each row's run of opaque texels through the middle column.
+  const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  std::vector<std::pair<int, int>> runs(static_cast<size_t>(y1 - y0), {0, 0});
+  for (int y = y0; y < y1; ++y) {
+    const uint32_t* row = img.row(y);
+    if (row[cx] >> 24 != 255) continue;
+    int l = cx, r = cx + 1;
+    while (l > x0 && row[l - 1] >> 24 == 255) --l;
+    while (r < x1 && row[r] >> 24 == 255) ++r;
+    runs[static_cast<size_t>(y - y0)] = {l, r};
+  }
+  // The middle row's run narrowed by a few fractions of the width (rounded corners cost the
+  // rows near the top and bottom), and the rows round the middle that cover it: the largest.
+  const auto [ml, mr] = runs[static_cast<size_t>(cy - y0)];
+  long best = 0;
+  for (const int part : {0, 32, 16, 8, 4}) {
+    const int inset = part ? (x1 - x0) / part : 0;
+    const int l = ml + inset, r = mr - inset;
+    if (r - l < 2) continue;
+    const auto covers = [&](int y) {
+      const auto [a, b] = runs[static_cast<size_t>(y - y0)];
+      return a <= l && b >= r;
+    };
+    int top = cy, bottom = cy;
+    while (top > y0 && covers(top - 1)) --top;
+    while (bottom < y1 && covers(bottom)) ++bottom;
+    const long size = static_cast<long>(r - l) * (bottom - top);
+    if (size > best) best = size, core = {l, top, r - l, bottom - top};
+  }
+  return core;
+}
+
 int DeepestMipLevel(int width, int height) {
   int level = 0;
   for (int w = width, h = height; std::min(w, h) >= 2 && level < 12; w /= 2, h /= 2) ++level;
@@ -603,6 +710,9 @@ struct SoftRaster::Command {
   Bounds bounds{};
   bool upright = true;
   std::array<Vec2, 4> corners{};  // frame positions of the cell's corners, in order around it
+  // Frame pixels [ox0, ox1) x [oy0, oy1) that this quad covers with opaque samples whatever lies
+  // beneath: what an earlier quad draws there is hidden, so it is not drawn. Empty for most.
+  int ox0 = 0, ox1 = 0, oy0 = 0, oy1 = 0;
 
   // Sets the frame pixels the quad may touch (its bounds grown by `margin`, clipped); false when
   // there are none.
@@ -611,9 +721,18 @@ struct SoftRaster::Command {
   void SetTint(Color tint);
   // Picks the level to sample; false when the picture has none within the sampling range.
   bool SetTexture(const SoftQuad& q);
-  void DrawRow(uint32_t* row, int y, const SpanKernels& k) const;
+  // Sets the opaque box from the picture's opaque core at `level` (an upright, unturned quad
+  // drawn with opaque colour only).
+  void SetOpaqueBox(const SoftQuad& q, int level);
+  // Pixels of [xa, xb) x [ya, yb) inside the opaque box.
+  long Hidden(int xa, int xb, int ya, int yb) const {
+    return static_cast<long>(std::max(0, std::min(xb, ox1) - std::max(xa, ox0))) * std::max(0, std::min(yb, oy1) - std::max(ya, oy0));
+  }
+  // Draws the quad's pixels of row y but those in [cutA, cutB) (hidden by a later quad); each
+  // pixel drawn has exactly the value it has when the whole row is drawn.
+  void DrawRow(uint32_t* row, int y, const SpanKernels& k, int cutA = 0, int cutB = 0) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
-  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k) const;
+  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int cutA, int cutB) const;
 };
 
 // What a quad was asked to draw, and the rows it may touch: two frames whose quads compare
@@ -825,7 +944,26 @@ bool SoftRaster::Command::SetTexture(const SoftQuad& q) {
   };
   range(q.src.x * k, (q.src.x + q.src.w) * k, image->width(), bounds.umin, bounds.umax);
   range(q.src.y * k, (q.src.y + q.src.h) * k, image->height(), bounds.vmin, bounds.vmax);
+  SetOpaqueBox(q, level);
   return true;
+}
+
+void SoftRaster::Command::SetOpaqueBox(const SoftQuad& q, int level) {
+  if (!upright || color >> 24 != 255 || uy != 0 || vx != 0 || !(ux > 0) || !(vy > 0)) return;
+  const double k = std::ldexp(1.0, -level);
+  const int ax0 = Ceil(q.src.x * k), ax1 = Floor((q.src.x + q.src.w) * k);
+  const int ay0 = Ceil(q.src.y * k), ay1 = Floor((q.src.y + q.src.h) * k);
+  const SDL_Rect core = q.texture->OpaqueCore(level, {ax0, ay0, ax1 - ax0, ay1 - ay0});
+  if (core.w < 2 || core.h < 2) return;
+  // Pixel centre X samples at u = u0 + ux X with taps floor(u) and the next: both opaque for u in
+  // [left, right - 1). A pixel of margin on each side absorbs the fixed-point stepping.
+  const auto first = [](double from, double u0, double du) { return Ceil((from - u0) / du - 0.5) + 1; };
+  const auto end = [](double to, double u0, double du) { return Ceil((to - u0) / du - 0.5) - 1; };
+  ox0 = std::max(x0, first(core.x, u0, ux));
+  ox1 = std::min(x1, end(core.x + core.w - 1, u0, ux));
+  oy0 = std::max(y0, first(core.y, v0, vy));
+  oy1 = std::min(y1, end(core.y + core.h - 1, v0, vy));
+  if (ox1 <= ox0 || oy1 <= oy0) ox0 = ox1 = oy0 = oy1 = 0;
 }
 
 void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const {
@@ -840,10 +978,19 @@ void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double co
   k.edge(dst, image, ToFixed(u), ToFixed(v), color, cover);
 }
 
-void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k) const {
+void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k, int cutA,
+                                   int cutB) const {
+  // The parts of [xa, xb) left of and right of the cut, each drawn as a piece of the whole span
+  // (same kernel, same fixed-point positions), so their pixels are those of the whole.
+  const int leftEnd = cutB > cutA ? std::clamp(cutA, xa, xb) : xb;
+  const int rightStart = cutB > cutA ? std::clamp(cutB, leftEnd, xb) : xb;
+  const auto pieces = [&](auto draw) {
+    if (leftEnd > xa) draw(xa, leftEnd);
+    if (xb > rightStart) draw(rightStart, xb);
+  };
   const int n = xb - xa;
   if (!image) {
-    k.solid(row + xa, n, color);
+    pieces([&](int a, int b) { k.solid(row + a, b - a, color); });
     return;
   }
   const double X = xa + 0.5;
@@ -851,7 +998,9 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
   const double ub = ua + ux * (n - 1), vb = va + vx * (n - 1);
   const double reach = std::max({std::fabs(ua), std::fabs(ub), std::fabs(va), std::fabs(vb)});
   if (!(reach < kFixedLimit) || !(std::fabs(ux) < kStepLimit) || !(std::fabs(vx) < kStepLimit)) {
-    for (int x = xa; x < xb; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0, k);
+    pieces([&](int a, int b) {
+      for (int x = a; x < b; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0, k);
+    });
     return;
   }
   const int32_t u = ToFixed(ua), v = ToFixed(va), du = ToFixed(ux), dv = ToFixed(vx);
@@ -859,14 +1008,15 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
   const bool inside = std::min<int64_t>(u, uEnd) >= bounds.umin && std::max<int64_t>(u, uEnd) <= bounds.umax &&
                       std::min<int64_t>(v, vEnd) >= bounds.vmin && std::max<int64_t>(v, vEnd) <= bounds.vmax;
   const bool unitStep = du == 1 << 16 && dv == 0 && (u & 0xFFFF) == 0 && (v & 0xFFFF) == 0;
-  if (inside && unitStep) {
-    k.unit(row + xa, n, Tap(*image, u, v), image->opaque() && !tinted, tinted, color);
-    return;
-  }
-  k.textured[!inside][tinted](row + xa, n, *image, u, v, du, dv, bounds, color);
+  pieces([&](int a, int b) {
+    const int32_t pu = u + du * (a - xa), pv = v + dv * (a - xa);
+    if (inside && unitStep) k.unit(row + a, b - a, Tap(*image, pu, pv), image->opaque() && !tinted, tinted, color);
+    else if (!tinted && image->opaque()) k.opaque[!inside](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
+    else k.textured[!inside][tinted](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
+  });
 }
 
-void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k) const {
+void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, int cutA, int cutB) const {
   const double Y = y + 0.5;
   const double sRow = s.base + s.dy * Y, tRow = t.base + t.dy * Y;
   Span outer{x0, x1};
@@ -879,12 +1029,13 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k) co
   if (inner.empty()) inner = {outer.x1, outer.x1};
   auto edges = [&](int from, int to) {
     for (int x = from; x < to; ++x) {
+      if (x >= cutA && x < cutB) continue;
       const double X = x + 0.5;
       EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X), k);
     }
   };
   edges(outer.x0, inner.x0);
-  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k);
+  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k, cutA, cutB);
   edges(inner.x1, outer.x1);
 }
 
@@ -896,11 +1047,26 @@ void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
     return;
   }
   const SpanKernels& kernels = KernelsFor(kernel_);
-  for (const Command& c : commands_) {
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
     const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
-    for (int y = from; y < to; ++y)
-      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels);
+    if (from >= to) continue;
+    // The later quad hiding most of this one's part of the strip: its opaque box is not drawn.
+    const Command* cover = skip_hidden_ ? MostHiding(i, c.x0, c.x1, from, to) : nullptr;
+    for (int y = from; y < to; ++y) {
+      const bool cut = cover && y >= cover->oy0 && y < cover->oy1;
+      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels,
+                cut ? cover->ox0 : 0, cut ? cover->ox1 : 0);
+    }
   }
+}
+
+const SoftRaster::Command* SoftRaster::MostHiding(size_t i, int xa, int xb, int ya, int yb) const {
+  const Command* best = nullptr;
+  long most = 0;
+  for (size_t j = i + 1; j < commands_.size(); ++j)
+    if (const long hidden = commands_[j].Hidden(xa, xb, ya, yb); hidden > most) most = hidden, best = &commands_[j];
+  return best;
 }
 
 bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
@@ -908,35 +1074,39 @@ bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
          height_ == last_height_ && clear_ == last_clear_;
 }
 
-std::pair<int, int> SoftRaster::ChangedRows() const {
+void SoftRaster::ChangedStrips(std::vector<int>& strips) {
   const std::vector<QuadKey>& was = last_keys_;
   const std::vector<QuadKey>& is = keys_;
   // The quads the two frames share at their start and at their end draw alike; what lies
-  // between, in either frame, is what changed.
+  // between, in either frame, is what changed, and only the strips those quads touch differ (a
+  // strip no changed quad reaches sees the same quads in the same order).
   size_t head = 0;
   while (head < was.size() && head < is.size() && was[head] == is[head]) ++head;
   size_t tail = 0;
   while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
-  int from = height_, to = 0;
+  const int count = (height_ + kStripRows - 1) / kStripRows;
+  dirty_.assign(static_cast<size_t>(count), 0);
   for (const auto* list : {&was, &is})
     for (size_t i = head; i < list->size() - tail; ++i) {
-      from = std::min(from, (*list)[i].y0);
-      to = std::max(to, (*list)[i].y1);
+      const int from = std::max((*list)[i].y0, 0), to = std::min((*list)[i].y1, height_);
+      for (int k = from / kStripRows; k < count && k * kStripRows < to; ++k) dirty_[static_cast<size_t>(k)] = 1;
     }
-  return {std::max(from, 0), std::min(to, height_)};
+  for (int k = 0; k < count; ++k)
+    if (dirty_[static_cast<size_t>(k)]) strips.push_back(k);
 }
 
 void SoftRaster::Finish(void* pixels, int pitch, bool kept) {
   auto* bytes = static_cast<uint8_t*>(pixels);
-  int first = 0, last = (height_ + kStripRows - 1) / kStripRows;
+  strips_.clear();
   if (kept && SameFrameAsLast(pixels, pitch)) {
-    const auto [from, to] = ChangedRows();
-    first = from < to ? from / kStripRows : 0;
-    last = from < to ? (to + kStripRows - 1) / kStripRows : 0;
+    ChangedStrips(strips_);
+  } else {
+    for (int k = 0; k * kStripRows < height_; ++k) strips_.push_back(k);
   }
-  const int strips = last - first;
-  rows_drawn_ = std::max(0, std::min(height_, last * kStripRows) - first * kStripRows);
-  const std::function<void(int)> job = [&](int strip) { DrawStrip(first + strip, bytes, pitch); };
+  const int strips = static_cast<int>(strips_.size());
+  rows_drawn_ = 0;
+  for (const int k : strips_) rows_drawn_ += std::min(height_, (k + 1) * kStripRows) - k * kStripRows;
+  const std::function<void(int)> job = [&](int strip) { DrawStrip(strips_[static_cast<size_t>(strip)], bytes, pitch); };
   if (threads_ > 1 && strips > 1 && static_cast<long>(width_) * rows_drawn_ >= kParallelPixels) {
     if (!workers_) workers_ = std::make_unique<Workers>(threads_ - 1);
     workers_->Run(strips, job);

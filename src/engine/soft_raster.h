@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -88,9 +89,14 @@ class SoftMips {
   const SoftImage& Level(int level);
   // The last level there can be (halving stops below two texels on the short side).
   int max_level() const { return max_level_; }
+  // The largest rectangle found (not always the largest there is) of fully opaque texels of
+  // `level` inside `area` (texels of that level) and through its middle; empty when there is none.
+  // Kept per level and area once asked for: a few rectangles per picture.
+  SDL_Rect OpaqueCore(int level, SDL_Rect area);
 
  private:
   std::vector<std::unique_ptr<SoftImage>> levels_;  // from the base level down
+  std::map<std::array<int, 5>, SDL_Rect> cores_;   // by level and area
   int width_ = 0, height_ = 0;
   int base_level_ = 0;
   int max_level_ = 0;
@@ -148,12 +154,16 @@ class SoftRaster {
   // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads. With
   // `kept`, the buffer still holds the frame this raster drew into it last: where the size and
   // clear colour are the same, only the strips of rows that a changed, added or removed quad
-  // touches are drawn again, giving the same bytes as drawing them all.
+  // touches are drawn again (each such strip on its own, however far apart), giving the same
+  // bytes as drawing them all.
   void Finish(void* pixels, int pitch, bool kept = false);
   // Rows the last Finish drew.
   int rows_drawn() const { return rows_drawn_; }
   // The kernel that draws: the one asked for, or what it fell back to.
   SoftKernel kernel() const { return kernel_; }
+  // Whether the pixels of a quad that a later quad covers with opaque samples are skipped (on by
+  // default: the picture is the same either way; off only to show that it is).
+  void SkipHidden(bool on) { skip_hidden_ = on; }
   static SoftKernel Available(SoftKernel asked);
 
  private:
@@ -161,10 +171,13 @@ class SoftRaster {
   struct QuadKey;
   class Workers;
   void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
+  // The quad after quad i whose opaque samples cover most of the pixels [xa, xb) x [ya, yb), or
+  // none.
+  const Command* MostHiding(size_t i, int xa, int xb, int ya, int yb) const;
   void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
   static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
-  // The rows [first, second) touched by the quads that differ from the last frame's.
-  std::pair<int, int> ChangedRows() const;
+  // Appends the strips touched by the quads that differ from the last frame's, in order.
+  void ChangedStrips(std::vector<int>& strips);
   bool SameFrameAsLast(const void* pixels, int pitch) const;
 
   int width_ = 0, height_ = 0;
@@ -177,6 +190,9 @@ class SoftRaster {
   int last_pitch_ = 0, last_width_ = -1, last_height_ = -1;
   uint32_t last_clear_ = 0;
   int rows_drawn_ = 0;
+  bool skip_hidden_ = true;
+  std::vector<int> strips_;      // the strips this Finish draws (kept to spare an allocation a frame)
+  std::vector<uint8_t> dirty_;   // per strip: touched by a changed quad
   std::unique_ptr<Workers> workers_;
 };
 

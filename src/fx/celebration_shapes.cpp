@@ -62,32 +62,31 @@ Points Circle(float radius, eng::Vec3 centre = {}, int count = 36, float from = 
 }
 
 Points ClubPath() {
-  // Three round leaves and a flared stem, drawn as one outline.
+  // Three round leaves, each drawn from where it meets its neighbour round its outside, and a
+  // flared stem under the middle: one outline as tall as the screen's shorter side is wide.
   Points p;
   const auto arc = [&](eng::Vec3 c, float r, float a0, float a1) {
-    for (int i = 0; i <= 10; ++i) p.push_back(c + Polar(r, a0 + (a1 - a0) * static_cast<float>(i) / 10));
+    for (int i = 0; i <= 12; ++i) p.push_back(c + Polar(r, a0 + (a1 - a0) * static_cast<float>(i) / 12));
   };
-  arc({-215, -20, 0}, 165, -20, -300);
-  arc({0, 250, 0}, 165, -120, 120 - 360);
-  arc({215, -20, 0}, 165, 120, -160);
-  p.push_back({45, -150, 0});
-  p.push_back({130, -450, 0});
-  p.push_back({-130, -450, 0});
-  p.push_back({-45, -150, 0});
+  arc({-245, -30, 0}, 200, -40, 65 - 360);
+  arc({0, 270, 0}, 200, 216, -36);
+  arc({245, -30, 0}, 200, 115, -140);
+  p.push_back({40, -230, 0});
+  p.push_back({150, -520, 0});
+  p.push_back({-150, -520, 0});
+  p.push_back({-40, -230, 0});
   return p;
 }
 
 Points SpadePath() {
-  Points p = Heart(17, true);
-  for (auto& v : p) v = v + eng::Vec3{0, 60, 0};
-  // A stem under the point of the leaf.
-  const size_t half = p.size() / 2;
-  Points out(p.begin(), p.begin() + static_cast<long>(half));
-  out.push_back({40, -260, 0});
-  out.push_back({110, -420, 0});
-  out.push_back({-110, -420, 0});
-  out.push_back({-40, -260, 0});
-  out.insert(out.end(), p.begin() + static_cast<long>(half), p.end());
+  // A heart upside down, its point up, from the notch between its lobes round to the notch
+  // again, then a flared stem under the notch.
+  Points out = Heart(23, true);
+  for (auto& v : out) v = v + eng::Vec3{0, 60, 0};
+  out.push_back({35, -150, 0});
+  out.push_back({130, -470, 0});
+  out.push_back({-130, -470, 0});
+  out.push_back({-35, -150, 0});
   return out;
 }
 
@@ -106,23 +105,29 @@ Picture Fill(const Points& points, float scale, bool alongTangent = false) {
 }
 
 Picture Butterfly() {
-  // Two wing outlines per side and a body down the middle.
+  // Per side a long upper wing leaning up and out and a smaller lower one leaning down and out,
+  // each an outline round a tilted oval, and a body of larger cards down the middle with two
+  // feelers: round rings side by side read as eyes, tilted wings as a butterfly.
   Points p;
-  for (int side = -1; side <= 1; side += 2) {
-    for (int i = 0; i < 14; ++i) {  // upper wing
-      const float a = static_cast<float>(i) / 14 * 2 * kPi;
-      p.push_back({side * (190 + 150 * std::cos(a)), 150 + 130 * std::sin(a), 0});
+  const auto wing = [&](float side, eng::Vec3 centre, float a, float b, float tilt, int count) {
+    const float t = tilt * kPi / 180;
+    for (int i = 0; i < count; ++i) {
+      const float u = static_cast<float>(i) / static_cast<float>(count) * 2 * kPi;
+      const float x = a * std::cos(u), y = b * std::sin(u);
+      p.push_back({side * (centre.x + x * std::cos(t) - y * std::sin(t)), centre.y + x * std::sin(t) + y * std::cos(t), 0});
     }
-    for (int i = 0; i < 9; ++i) {  // lower wing
-      const float a = static_cast<float>(i) / 9 * 2 * kPi;
-      p.push_back({side * (130 + 95 * std::cos(a)), -150 + 95 * std::sin(a), 0});
-    }
+  };
+  for (const float side : {-1.0f, 1.0f}) {
+    wing(side, {255, 150, 0}, 205, 120, 28, 13);
+    wing(side, {180, -170, 0}, 135, 80, -35, 9);
   }
-  for (int i = 0; i < 4; ++i) p.push_back({0, 170 - 110.0f * static_cast<float>(i), 0});  // body
-  p.push_back({-60, 330, 0});                                                                // feelers
-  p.push_back({60, 330, 0});
-  Picture picture = Fill(p, 0.45f);
-  for (size_t i = 46; i < 50; ++i) picture[i].scale = 0.55f;
+  for (int i = 0; i < 6; ++i) p.push_back({0, 200 - 80.0f * static_cast<float>(i), 0});  // body
+  p.push_back({-75, 330, 0});                                                               // feelers
+  p.push_back({75, 330, 0});
+  Picture picture = Fill(p, 0.36f);
+  for (size_t i = 44; i < 50; ++i) picture[i].scale = 0.5f;
+  picture[50].rotation = 30;
+  picture[51].rotation = -30;
   return picture;
 }
 
@@ -297,10 +302,13 @@ CelebrationShapes Build() {
       SpadePath(),
       Circle(420),
   };
+  // Each arm from the middle out to its tip with a pair of side branches, so that a group's
+  // cards streaming along it draw the arm of a snowflake.
   for (int arm = 0; arm < 6; ++arm) {
     const float a = 90 + 60.0f * static_cast<float>(arm);
+    const eng::Vec3 fork = Polar(230, a);
     s.snowflakePaths.push_back(
-        {Polar(40, a), Polar(250, a), Polar(250, a) + Polar(140, a + 45), Polar(250, a), Polar(460, a)});
+        {Polar(40, a), fork, fork + Polar(150, a + 50), fork, fork + Polar(150, a - 50), fork, Polar(480, a)});
   }
   s.butterflyPos = Butterfly();
   s.eiffelTowerPos = Tower(620, 1100);
@@ -314,17 +322,23 @@ CelebrationShapes Build() {
   s.starPath2 = Closed(Star(480, 200));
   s.siPath0 = LetterS();
   s.siPath1 = {{230, 380, 0}, {230, -280, 0}};
-  // Each group is a ball of 13 cards: one in the middle, twelve round it.
+  // Each group is a ball of 13 small cards: one in the middle, twelve in a ring round it (the
+  // director turns them to point outwards).
   s.ballMovePos.push_back({-430, 380, 0});
-  for (int i = 0; i < kGroupCards - 1; ++i) s.ballMovePos.push_back(eng::Vec3{-430, 380, 0} + Polar(70, 30.0f * static_cast<float>(i)));
+  for (int i = 0; i < kGroupCards - 1; ++i)
+    s.ballMovePos.push_back(eng::Vec3{-430, 380, 0} + Polar(kBallRadius, 30.0f * static_cast<float>(i)));
   s.ballMovePath = Bounces();
   s.circleTurnBigPath = Closed(Circle(430, {}, 36, 90));
   const eng::Vec3 quadrants[] = {{-230, 230, 0}, {230, 230, 0}, {230, -230, 0}, {-230, -230, 0}};
   for (const auto& c : quadrants) s.circleTurnSmallPaths.push_back(Closed(Circle(160, c, 24, 90)));
   for (int g = 0; g < 4; ++g)
     s.wavePaths.push_back(Wave(360 - 240.0f * static_cast<float>(g), 110, static_cast<float>(g) * kPi / 2));
-  s.fireworksPos.push_back({{0, 0, 0}, 0.42f, 0});
-  for (int i = 0; i < 12; ++i) s.fireworksPos.push_back({{0, 0, 0}, 0.34f, 30.0f * static_cast<float>(i)});
+  // A slim rocket, then twelve sparks pointing out all round, every other one larger and
+  // turned half a step, so that the burst reads as a star rather than one wreath.
+  s.fireworksPos.push_back({{0, 0, 0}, 0.3f, 0});
+  for (int i = 0; i < 12; ++i) {
+    s.fireworksPos.push_back({{0, 0, 0}, i % 2 ? 0.26f : 0.32f, 30.0f * static_cast<float>(i) + (i % 2 ? 15 : 0)});
+  }
   s.carPath = Road();
   return s;
 }

@@ -19,6 +19,8 @@ using Picture = std::vector<PicturePoint>;
 
 constexpr int kPictureCards = 52;
 constexpr int kGroupCards = 13;
+// The ring of a ball's cards, in design units.
+constexpr float kBallRadius = 115;
 
 struct CelebrationShapes {
   // Star, square, heart, club, diamond, spade, circle.

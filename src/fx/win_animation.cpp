@@ -47,6 +47,38 @@ std::vector<int> OrderBy(const Points& pos, int n, bool ascending, bool byX) {
 
 eng::Vec3 At(const Points& pos, size_t i) { return pos.empty() ? eng::Vec3{} : pos[i % pos.size()]; }
 
+// The sequence every recipe builds: each target's part placed at its own time, a part that moves
+// the target starting with an instant move to where it begins, and the whole held to the
+// recipe's length when its parts end sooner.
+class Parts {
+ public:
+  explicit Parts(const FxContext& ctx) : ctx_(ctx), s_(ctx.tweens.NewSequence()) {}
+  // `tween` from `at` on.
+  Parts& At(float at, eng::TweenPtr tween) {
+    s_->Insert(at, std::move(tween));
+    return *this;
+  }
+  // The target put at `from` at once, then `tween` (if any) from `at` on, after the instant move.
+  Parts& From(eng::Node* target, eng::Vec3 from, float at, eng::TweenPtr tween = nullptr) {
+    s_->Insert(0, ctx_.tweens.Move(target, from, kInstant));
+    if (tween) s_->Insert(at + kInstant, std::move(tween));
+    return *this;
+  }
+  // A move of the target to `to` over `time`, eased.
+  eng::TweenPtr MoveTo(eng::Node* target, eng::Vec3 to, float time, eng::Ease ease) const {
+    return ctx_.tweens.Move(target, to, time)->SetEase(ease).shared_from_this();
+  }
+  eng::SequencePtr Done() const { return s_; }
+  eng::SequencePtr Lasting(float time) const {
+    s_->AppendInterval(std::max(0.0f, time - s_->duration()));
+    return s_;
+  }
+
+ private:
+  const FxContext& ctx_;
+  eng::SequencePtr s_;
+};
+
 }  // namespace
 
 float FxContext::Uniform(float lo, float hi) const {
@@ -114,15 +146,14 @@ MoveAnimation& MoveAnimation::Setting(Points pos, Points path, float time, eng::
 }
 
 eng::SequencePtr MoveAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   for (size_t i = 0; i < targets.size(); ++i) {
     const eng::Vec3 start = At(pos_, i);
     Points points;
     for (const auto& o : offsets_) points.push_back(start + o);
-    s->Insert(0, InstantMove(targets[i], start));
-    if (!points.empty()) s->Insert(kInstant, Path(targets[i], points, time_, ease_));
+    parts.From(targets[i], start, 0, points.empty() ? nullptr : Path(targets[i], points, time_, ease_));
   }
-  return s;
+  return parts.Done();
 }
 
 DelayPathAnimation& DelayPathAnimation::Setting(Points path, float time, float lastDelay, eng::Ease ease, int loop) {
@@ -135,17 +166,15 @@ DelayPathAnimation& DelayPathAnimation::Setting(Points path, float time, float l
 }
 
 eng::SequencePtr DelayPathAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   const size_t n = targets.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (path_.empty()) break;
-    s->Insert(0, InstantMove(targets[i], path_.front()));
-    const float start = (n > 1 ? lastDelay_ * static_cast<float>(i) / static_cast<float>(n - 1) : 0) + kInstant;
+  for (size_t i = 0; i < n && !path_.empty(); ++i) {
+    const float start = n > 1 ? lastDelay_ * static_cast<float>(i) / static_cast<float>(n - 1) : 0;
     auto path = Path(targets[i], path_, pathTime_, ease_);
     path->SetLoops(loop_, eng::LoopType::Restart);
-    s->Insert(start, path);
+    parts.From(targets[i], path_.front(), start, path);
   }
-  return s;
+  return parts.Done();
 }
 
 LoopPathAnimation& LoopPathAnimation::Setting(Points path, float time, eng::Ease ease, int loop, float size) {
@@ -163,8 +192,8 @@ eng::Vec3 LoopPathAnimation::PlaceOf(int i, int n) const {
 }
 
 eng::SequencePtr LoopPathAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
-  if (loop_.size() < 2) return s;
+  Parts parts(ctx);
+  if (loop_.size() < 2) return parts.Done();
   const int n = static_cast<int>(targets.size());
   const float total = lengths_.back();
   for (int i = 0; i < n; ++i) {
@@ -177,12 +206,11 @@ eng::SequencePtr LoopPathAnimation::SetUp(const Targets& targets) {
     for (size_t k = seg; k < loop_.size(); ++k) path.push_back(loop_[k]);
     for (size_t k = 1; k < seg; ++k) path.push_back(loop_[k]);
     path.push_back(place);
-    s->Insert(0, InstantMove(targets[i], place));
     auto lap = Path(targets[i], path, time_, ease_);
     lap->SetLoops(loops_, eng::LoopType::Restart);
-    s->Insert(kInstant, lap);
+    parts.From(targets[i], place, 0, lap);
   }
-  return s;
+  return parts.Done();
 }
 
 RectangleAnimation& RectangleAnimation::Setting(eng::Vec2 offSize, float time, eng::Ease ease, int loop) {
@@ -218,7 +246,7 @@ ShowPathAnimation& ShowPathAnimation::Setting(std::vector<Points> paths, float t
 }
 
 eng::SequencePtr ShowPathAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   const size_t n = targets.size();
   for (size_t i = 0; i < n && !segments_.empty(); ++i) {
     const float at = total_ * static_cast<float>(i + 1) / static_cast<float>(n);
@@ -233,13 +261,12 @@ eng::SequencePtr ShowPathAnimation::SetUp(const Targets& targets) {
     target->set_local_position(Lerp(seg->a, seg->b, span > 0 ? (at - seg->from) / span : 0));
     target->SetActive(false);
     const eng::Handle<eng::Node> handle(target);
-    s->InsertCallback(time_ * static_cast<float>(i) / static_cast<float>(n), [handle] {
+    parts.Done()->InsertCallback(time_ * static_cast<float>(i) / static_cast<float>(n), [handle] {
       if (eng::Node* node = handle.Get()) node->SetActive(true);
     });
   }
   // The sequence lasts its time even when the last card appears before it.
-  s->AppendInterval(std::max(0.0f, time_ - s->duration()));
-  return s;
+  return parts.Lasting(time_);
 }
 
 SnowflakeAniamtion& SnowflakeAniamtion::Setting(std::vector<Points> paths, float time, float lastDelay, int loop,
@@ -254,8 +281,8 @@ SnowflakeAniamtion& SnowflakeAniamtion::Setting(std::vector<Points> paths, float
 }
 
 eng::SequencePtr SnowflakeAniamtion::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
-  if (paths_.empty()) return s;
+  Parts parts(ctx);
+  if (paths_.empty()) return parts.Done();
   const size_t groups = paths_.size(), per = targets.size() / groups;
   for (size_t g = 0; g < groups; ++g) {
     const auto first = targets.begin() + static_cast<long>(g * per);
@@ -269,9 +296,9 @@ eng::SequencePtr SnowflakeAniamtion::SetUp(const Targets& targets) {
       one.Setting(path, legTime_ - lastDelay_, lastDelay_, ease_, 1);
       legs->Append(one.SetUp(group));
     }
-    s->Insert(0, legs);
+    parts.At(0, legs);
   }
-  return s;
+  return parts.Done();
 }
 
 RanomMoveAnimation& RanomMoveAnimation::Setting(Points pos, float time, eng::Vec2 size, int points, eng::Ease ease) {
@@ -287,18 +314,18 @@ eng::SequencePtr RanomMoveAnimation::SetUp(const Targets& targets) {
   Points offsets;
   for (int k = 0; k < points_; ++k)
     offsets.push_back({size_.x * ctx.Uniform(-0.5f, 0.5f), size_.y * ctx.Uniform(-0.5f, 0.5f), 0});
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   const float leg = time_ / 5;
   for (size_t i = 0; i < targets.size(); ++i) {
     const eng::Vec3 home = At(pos_, i);
     targets[i]->set_local_position(home);
     auto own = ctx.tweens.NewSequence();
     own->Append(InstantMove(targets[i], home));
-    for (const auto& o : offsets) own->Append(ctx.tweens.Move(targets[i], home + o, leg)->SetEase(ease_).shared_from_this());
-    own->Append(ctx.tweens.Move(targets[i], home, leg)->SetEase(ease_).shared_from_this());
-    s->Insert(0, own);
+    for (const auto& o : offsets) own->Append(parts.MoveTo(targets[i], home + o, leg, ease_));
+    own->Append(parts.MoveTo(targets[i], home, leg, ease_));
+    parts.At(0, own);
   }
-  return s;
+  return parts.Done();
 }
 
 // --- in from the edges and out again ---
@@ -320,15 +347,14 @@ eng::Vec3 AroundAnimation::OutsidePoint(eng::Vec3 p) const {
 }
 
 eng::SequencePtr AroundAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   for (size_t i = 0; i < targets.size(); ++i) {
     const eng::Vec3 home = At(pos_, i), outside = OutsidePoint(home);
     const eng::Vec3 from = toCenter_ ? outside : home, to = toCenter_ ? home : outside;
     targets[i]->set_local_position(toCenter_ ? outside : eng::Vec3{99999, 99999, 99999});
-    s->Insert(0, InstantMove(targets[i], from));
-    s->Insert(kInstant, ctx.tweens.Move(targets[i], to, time_)->SetEase(ease_).shared_from_this());
+    parts.From(targets[i], from, 0, parts.MoveTo(targets[i], to, time_, ease_));
   }
-  return s;
+  return parts.Done();
 }
 
 VerticalAnimation& VerticalAnimation::Setting(Points pos, float time, float k, eng::Ease ease, float scale,
@@ -343,9 +369,9 @@ VerticalAnimation& VerticalAnimation::Setting(Points pos, float time, float k, e
 }
 
 eng::SequencePtr VerticalAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   const int n = static_cast<int>(targets.size());
-  if (n == 0) return s;
+  if (n == 0) return parts.Done();
   const eng::Vec2 screen = ctx.Screen();
   for (int i = 0; i < n; ++i) targets[i]->set_local_position(At(pos_, i));
   // Targets by height, and the positions by height the same way: target j takes position j.
@@ -364,11 +390,9 @@ eng::SequencePtr VerticalAnimation::SetUp(const Targets& targets) {
     const eng::Vec3 high{place.x, 0.5f * scale_ * screen.y + 200, place.z};
     const eng::Vec3 from = rising_ ? low : place, to = rising_ ? place : high;
     if (!rising_) target->set_local_position({99999, 99999, 99999});
-    s->Insert(0, InstantMove(target, from));
-    s->Insert(k_ * d * static_cast<float>(j) + kInstant, ctx.tweens.Move(target, to, d)->SetEase(ease_).shared_from_this());
+    parts.From(target, from, k_ * d * static_cast<float>(j), parts.MoveTo(target, to, d, ease_));
   }
-  s->AppendInterval(std::max(0.0f, time_ - s->duration()));
-  return s;
+  return parts.Lasting(time_);
 }
 
 RotateAxisAnimation& RotateAxisAnimation::Setting(Points pos, float time, float k, eng::Ease ease, bool firstWay) {
@@ -381,9 +405,9 @@ RotateAxisAnimation& RotateAxisAnimation::Setting(Points pos, float time, float 
 }
 
 eng::SequencePtr RotateAxisAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   const int n = static_cast<int>(targets.size());
-  if (n == 0) return s;
+  if (n == 0) return parts.Done();
   for (int i = 0; i < n; ++i) targets[i]->set_local_position(At(pos_, i));
   // RotateX: top first when up2down; RotateY: leftmost first when left2right.
   const std::vector<int> order = aboutX_ ? OrderBy(pos_, n, !firstWay_, false) : OrderBy(pos_, n, firstWay_, true);
@@ -393,15 +417,14 @@ eng::SequencePtr RotateAxisAnimation::SetUp(const Targets& targets) {
   for (int j = 0; j < n; ++j) {
     auto punch = ctx.tweens.PunchRotation(targets[order[j]], axis * (180 * sign), d, 1, 1);
     punch->SetEase(ease_);
-    s->Insert(k_ * d * static_cast<float>(j), punch);
+    parts.At(k_ * d * static_cast<float>(j), punch);
   }
   for (int m = 0; m < n; ++m) {
     auto punch = ctx.tweens.PunchRotation(targets[order[n - 1 - m]], axis * (-180 * sign), d, 1, 1);
     punch->SetEase(ease_);
-    s->Insert(time_ * 0.5f + k_ * d * static_cast<float>(m), punch);
+    parts.At(time_ * 0.5f + k_ * d * static_cast<float>(m), punch);
   }
-  s->AppendInterval(std::max(0.0f, time_ - s->duration()));
-  return s;
+  return parts.Lasting(time_);
 }
 
 // --- scale, turn, fade ---
@@ -415,13 +438,13 @@ ScaleAnimation& ScaleAnimation::Setting(float scale, float time, int loop, eng::
 }
 
 eng::SequencePtr ScaleAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   for (eng::Node* target : targets) {
     auto pulse = ctx.tweens.Scale(target, {scale_, scale_, 1}, time_ / static_cast<float>(loops_));
     pulse->SetEase(ease_).SetLoops(loops_, eng::LoopType::Yoyo);
-    s->Insert(0, pulse);
+    parts.At(0, pulse);
   }
-  return s;
+  return parts.Done();
 }
 
 RoateAnimation& RoateAnimation::Setting(eng::Vec3 eulerAngles, float time, eng::Ease ease) {
@@ -432,13 +455,13 @@ RoateAnimation& RoateAnimation::Setting(eng::Vec3 eulerAngles, float time, eng::
 }
 
 eng::SequencePtr RoateAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   for (eng::Node* target : targets) {
     auto turn = ctx.tweens.Rotate(target, euler_, time_, false);
     turn->SetRelative(true).SetEase(ease_);
-    s->Insert(0, turn);
+    parts.At(0, turn);
   }
-  return s;
+  return parts.Done();
 }
 
 FadeAnimation& FadeAnimation::Setting(float value, float time, eng::Ease ease) {
@@ -449,16 +472,15 @@ FadeAnimation& FadeAnimation::Setting(float value, float time, eng::Ease ease) {
 }
 
 eng::SequencePtr FadeAnimation::SetUp(const Targets& targets) {
-  auto s = ctx.tweens.NewSequence();
+  Parts parts(ctx);
   for (eng::Node* target : targets)
     target->ForEach([&](eng::Node& n) {
       if (!n.GetComponent<eng::Image>()) return;
       auto fade = ctx.tweens.Fade(&n, value_, time_);
       fade->SetEase(ease_);
-      s->Insert(0, fade);
+      parts.At(0, fade);
     });
-  s->AppendInterval(std::max(0.0f, time_ - s->duration()));
-  return s;
+  return parts.Lasting(time_);
 }
 
 // --- composites ---
@@ -476,39 +498,40 @@ eng::SequencePtr CompositeAnimation::SetUp(const Targets& targets) {
 
 eng::SequencePtr CompositeAnimation::Play(const std::vector<Targets>& groups, std::function<void()> onComplete,
                                           std::function<void()> onPlaying, eng::Node* host) {
-  auto s = ctx.tweens.NewSequence();
-  if (groups.size() != anis_.size()) {
-    eng::LogError("componentAry.Length != anis.Length");
-    return s;
-  }
-  for (size_t i = 0; i < anis_.size(); ++i) s->Append(anis_[i]->SetUp(groups[i]));
-  Attach(s, std::move(onComplete), std::move(onPlaying), host);
-  return s;
+  return PlayGroups(groups, groups.size() == anis_.size(), "componentAry.Length != anis.Length",
+                    [](eng::Sequence& s, size_t, eng::SequencePtr part) { s.Append(std::move(part)); },
+                    std::move(onComplete), std::move(onPlaying), host);
 }
 
 eng::SequencePtr CompositeAnimation::Play(float delay, const std::vector<Targets>& groups,
                                           std::function<void()> onComplete, std::function<void()> onPlaying,
                                           eng::Node* host) {
-  auto s = ctx.tweens.NewSequence();
-  if (groups.size() != anis_.size()) {
-    eng::LogError("componentAry.Length != anis.Length");
-    return s;
-  }
-  for (size_t i = 0; i < anis_.size(); ++i) s->Insert(delay * static_cast<float>(i), anis_[i]->SetUp(groups[i]));
-  Attach(s, std::move(onComplete), std::move(onPlaying), host);
-  return s;
+  return PlayGroups(groups, groups.size() == anis_.size(), "componentAry.Length != anis.Length",
+                    [delay](eng::Sequence& s, size_t i, eng::SequencePtr part) {
+                      s.Insert(delay * static_cast<float>(i), std::move(part));
+                    },
+                    std::move(onComplete), std::move(onPlaying), host);
 }
 
 eng::SequencePtr CompositeAnimation::Play(const std::vector<float>& delays, const std::vector<Targets>& groups,
                                           std::function<void()> onComplete, std::function<void()> onPlaying,
                                           eng::Node* host) {
+  return PlayGroups(groups, groups.size() == anis_.size() && delays.size() >= anis_.size(),
+                    "componentAry.Length " + std::to_string(groups.size()) + " != anis.Length" +
+                        std::to_string(anis_.size()),
+                    [&delays](eng::Sequence& s, size_t i, eng::SequencePtr part) { s.Insert(delays[i], std::move(part)); },
+                    std::move(onComplete), std::move(onPlaying), host);
+}
+
+eng::SequencePtr CompositeAnimation::PlayGroups(const std::vector<Targets>& groups, bool fits, const std::string& misfit,
+                                                const Placement& place, std::function<void()> onComplete,
+                                                std::function<void()> onPlaying, eng::Node* host) {
   auto s = ctx.tweens.NewSequence();
-  if (groups.size() != anis_.size() || delays.size() < anis_.size()) {
-    eng::LogError("componentAry.Length " + std::to_string(groups.size()) + " != anis.Length" +
-                  std::to_string(anis_.size()));
+  if (!fits) {
+    eng::LogError(misfit);
     return s;
   }
-  for (size_t i = 0; i < anis_.size(); ++i) s->Insert(delays[i], anis_[i]->SetUp(groups[i]));
+  for (size_t i = 0; i < anis_.size(); ++i) place(*s, i, anis_[i]->SetUp(groups[i]));
   Attach(s, std::move(onComplete), std::move(onPlaying), host);
   return s;
 }

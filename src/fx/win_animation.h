@@ -271,6 +271,13 @@ class CompositeAnimation final : public BaseWinAnimation {
                         eng::Node* host = nullptr);
 
  private:
+  // Where part i's sequence goes in the whole.
+  using Placement = std::function<void(eng::Sequence&, size_t, eng::SequencePtr)>;
+  // Each part on its group, placed; with `fits` false `misfit` is logged and the sequence is empty.
+  eng::SequencePtr PlayGroups(const std::vector<Targets>& groups, bool fits, const std::string& misfit,
+                              const Placement& place, std::function<void()> onComplete,
+                              std::function<void()> onPlaying, eng::Node* host);
+
   std::vector<std::unique_ptr<BaseWinAnimation>> anis_;
 };
 

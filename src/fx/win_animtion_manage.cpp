@@ -17,6 +17,9 @@ namespace {
 WinAnimtionManage* g_instance = nullptr;
 
 constexpr int kLoopShapes = 7;
+// The table's cards shrink while they trace a shape or the snowflake's arms: at their full size
+// they overlap so much that the outline of a club or a spade is lost.
+constexpr float kShapeCardScale = 0.55f;
 using eng::Ease;
 
 }  // namespace
@@ -267,6 +270,11 @@ eng::TweenPtr WinAnimtionManage::PlayLoop(int index, const fx::Targets& cards, s
   const bool portrait = !services_.layout || services_.layout() < 2;
   const float fit = Fit();
   std::unique_ptr<fx::BaseWinAnimation> recipe;
+  if (index < 8)
+    for (eng::Node* card : cards) {
+      const eng::Vec3 scale = card->local_scale();
+      card->set_local_scale({scale.x * kShapeCardScale, scale.y * kShapeCardScale, scale.z});
+    }
   if (index < kLoopShapes) {
     auto loop = std::make_unique<fx::LoopPathAnimation>(ctx_);
     loop->Setting(shapes.loopPaths[index], aniTime, Ease::InOutQuart, index == 6 ? 2 : 1, (portrait ? 1 : 0.8f) * fit);
@@ -386,8 +394,12 @@ eng::TweenPtr WinAnimtionManage::PlayPathPicture(int index, std::function<void()
 
 eng::TweenPtr WinAnimtionManage::PlayBallMove(std::function<void()> onPlay) {
   const auto& s = fx::Shapes();
+  // Small cards, those of the ring turned to point away from the middle: a round ball.
   fx::Picture start;
-  for (int i = 0; i < fx::kPictureCards; ++i) start.push_back({s.ballMovePos[i % s.ballMovePos.size()], 0.5f, 0});
+  for (int i = 0; i < fx::kPictureCards; ++i) {
+    const int k = i % static_cast<int>(s.ballMovePos.size());
+    start.push_back({s.ballMovePos[k], 0.32f, k == 0 ? 0.0f : 30.0f * static_cast<float>(k - 1) - 90});
+  }
   SetAniCardSprite(start);
   auto composite = std::make_unique<fx::CompositeAnimation>(ctx_);
   for (int g = 0; g < 4; ++g) {

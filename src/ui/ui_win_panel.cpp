@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/pointer.h"
+#include "engine/scroll_view.h"
 #include "engine/selectable.h"
 #include "platform/reward_video.h"
 #include "ui/ui_coin_count.h"
@@ -52,6 +53,9 @@ void UIWinPanel::OnBound() {
   rawadCountText_ = text("AwardValue");
   go_newRecord_ = node().Find("NewRecord");
   PointLight_ = node().Find("PointLight");
+  // The rays turn inside the panel's rectangle only.
+  if (eng::Node* clip = node().Find("RaysClip"); clip && !clip->GetComponent<eng::RectMask>())
+    clip->AddComponent<eng::RectMask>();
   AdtiveLight_ = node().Find("AdtiveLight");
   X10Logo_ = node().Find("X10Logo");
   closeButton_ = node().Find(std::string(kContinue));

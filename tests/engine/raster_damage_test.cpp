@@ -58,6 +58,10 @@ TEST(RasterDamage, OnlyTheChangedRowsAreDrawnAgainAndTheBytesMatchAWholeFrame) {
       {"another picture of the same size", {base[0], base[1], At(50, 200, 40, 30, &redAgain)}, 64},
       {"a quad removed", {base[0], base[2]}, 64},
       {"a quad added", {base[0], base[1], At(0, 150, 20, 10, &blue), base[2]}, 64},
+      // The strips of the three quads from the first change to the last (the unchanged one
+      // between them included), but not the empty rows between them.
+      {"the top and the bottom quad both changed",
+       {At(0, 0, 96, 40, &red, {1, 1, 1, 0.5f}), base[1], At(50, 204, 40, 30, &red)}, 160},
       {"the first quad moved to the bottom", {At(0, 210, 96, 40, &red), base[1], base[2]}, kH},
   };
   for (const Case& c : cases) {

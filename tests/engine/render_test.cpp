@@ -371,19 +371,33 @@ TEST(SoftRasterTest, ThreadsAndKernelsDoNotChangeThePicture) {
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) picture.row(y)[x] = (x * 4) << 16 | (y * 5) << 8 | 0xFF0000C0u;
   eng::SoftMips mips(std::move(picture));
+  // The same texels without their transparency, read from a surface so that the picture knows
+  // it is opaque (the compositor then writes its samples without reading the frame).
+  SDL_Surface* solid = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(solid, nullptr);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x)
+      static_cast<Uint32*>(solid->pixels)[y * solid->pitch / 4 + x] = 0xFF000000u | (x * 4) << 16 | (y * 5) << 8 | 0xC0u;
+  eng::SoftMips opaqueMips(eng::SoftImage::FromSurface(*solid));
+  SDL_FreeSurface(solid);
+  ASSERT_TRUE(opaqueMips.Level(0).opaque());
   std::vector<eng::SoftQuad> quads;
-  for (int i = 0; i < 80; ++i) {
-    // Every fifth quad upright at its own size on whole pixels, every fifth upright enlarged.
-    const float angle = i % 5 < 2 ? 0.0f : uniform(-3.2f, 3.2f);
-    const float scale = i % 5 == 0 ? 1.0f : i % 5 == 1 ? uniform(1.2f, 3.0f) : uniform(0.3f, 4.0f);
+  for (int i = 0; i < 120; ++i) {
+    // Every fifth quad upright at its own size on whole pixels, every fifth upright enlarged; the
+    // next twenty upright and shrunk (up to two texels a pixel, partly off the frame's edge); the
+    // last twenty of the opaque picture, untinted, upright or turned.
+    const bool shrunk = i >= 80 && i < 100, solidQuad = i >= 100;
+    const float angle = i % 5 < 2 || shrunk ? 0.0f : uniform(-3.2f, 3.2f);
+    const float scale = shrunk ? uniform(0.45f, 1.0f) : i % 5 == 0 ? 1.0f : i % 5 == 1 ? uniform(1.2f, 3.0f) : uniform(0.3f, 4.0f);
     const float x = i % 5 == 0 ? std::round(uniform(0, 640)) : uniform(0, 640);
     const float y = i % 5 == 0 ? std::round(uniform(0, 720)) : uniform(0, 720);
     eng::SoftQuad q;
     q.to_screen = {std::cos(angle) * scale, std::sin(angle) * scale, x, std::sin(angle) * scale, -std::cos(angle) * scale, y};
     q.whole = {-32, -24, 64, 48};
-    q.texture = i % 3 ? &mips : nullptr;
+    q.texture = solidQuad ? &opaqueMips : i % 3 ? &mips : nullptr;
     q.src = {0, 0, 64, 48};
     q.tint = {uniform(0, 1), uniform(0, 1), uniform(0, 1), uniform(0.2f, 1)};
+    if (solidQuad) q.tint = eng::Color::White();
     q.clip = i % 4 ? SDL_Rect{0, 0, 1 << 20, 1 << 20} : SDL_Rect{100, 150, 300, 250};
     quads.push_back(q);
   }
@@ -414,6 +428,63 @@ TEST(SoftRasterTest, ThreadsAndKernelsDoNotChangeThePicture) {
     apart += most > 24;
   }
   EXPECT_LT(apart, static_cast<long>(alone.size()) / 50) << "pixman's picture should differ only along edges";
+}
+
+// A card-like picture read from a surface: opaque inside, a transparent corner of `corner`
+// texels cut off each corner, and `border` fully transparent texels all round.
+eng::SoftMips CardPicture(int w, int h, int corner, int border, uint32_t rgb) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int dx = std::min(x, w - 1 - x) - border, dy = std::min(y, h - 1 - y) - border;
+      const bool inside = dx >= 0 && dy >= 0 && dx + dy >= corner;
+      static_cast<Uint32*>(surface->pixels)[y * surface->pitch / 4 + x] = inside ? 0xFF000000u | rgb : 0x00000000u;
+    }
+  eng::SoftMips mips(eng::SoftImage::FromSurface(*surface));
+  SDL_FreeSurface(surface);
+  return mips;
+}
+
+// Quads hidden under the opaque middle of later ones are not drawn, and nothing else is lost:
+// wherever a covering card is transparent (its border, its cut corners) or only partly opaque
+// (where its samples blend into them), what lies under it still shows; the picture has the same
+// bytes as with every quad drawn, with each kernel.
+TEST(SoftRasterTest, QuadsHiddenUnderOpaqueOnesAreSkippedWithoutChangingThePicture) {
+  eng::SoftMips red = CardPicture(60, 90, 8, 0, 0xE02020), white = CardPicture(60, 90, 8, 3, 0xF0F0F0);
+  struct Case {
+    const char* what;
+    float scale;  // pixels per texel
+    float dx, dy;  // the covering card's offset from the covered one, in pixels
+  };
+  const Case cases[] = {
+      {"a stack, at the picture's size", 1, 0, 0},   {"a stack, shrunk", 0.8f, 0, 0},
+      {"a stack, enlarged", 1.7f, 0.3f, 0.6f},        {"a column, each card lower", 1, 0, 21},
+      {"a column, shrunk, off whole pixels", 0.93f, 0.4f, 17.5f}, {"a fan, each card to the right", 1.2f, 13, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<eng::SoftQuad> quads;
+    for (int k = 0; k < 6; ++k) {
+      eng::SoftQuad q;
+      q.to_screen = {c.scale, 0, 40 + c.dx * k, 0, -c.scale, 30 + c.dy * k + 90 * c.scale};
+      q.whole = {0, 0, 60, 90};
+      q.texture = k % 2 ? &white : &red;
+      q.src = {0, 0, 60, 90};
+      q.clip = {0, 0, 1 << 20, 1 << 20};
+      quads.push_back(q);
+    }
+    auto draw = [&](eng::SoftKernel kernel, bool skip) {
+      eng::SoftRaster raster(2, kernel);
+      raster.SkipHidden(skip);
+      std::vector<Uint32> frame(320 * 320);
+      raster.Begin(320, 320, 0xFF102030u);
+      for (const auto& q : quads) raster.Add(q);
+      raster.Finish(frame.data(), 320 * 4);
+      return frame;
+    };
+    for (const eng::SoftKernel kernel : {eng::SoftKernel::Best, eng::SoftKernel::Plain})
+      EXPECT_EQ(draw(kernel, true), draw(kernel, false)) << static_cast<int>(kernel);
+  }
 }
 
 // A picture kept only from a coarser level (half size) still draws whole when it is drawn

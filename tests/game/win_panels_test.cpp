@@ -10,6 +10,7 @@
 
 #include "core/card.h"
 #include "engine/image.h"
+#include "engine/scroll_view.h"
 #include "flow/game.h"
 #include "flow/game_controller.h"
 #include "fx/win_animtion_manage.h"
@@ -121,6 +122,40 @@ TEST_F(WinPanels, ContinuePaysOnceAndStoresTheAwardAtOnce) {
   EXPECT_EQ(s.UI().GetTop(), T::newgame);
   EXPECT_TRUE(s.State()["winPanel"].is_null());
   EXPECT_EQ(Strip()->references(), 0) << "the strip slid out with the panel";
+}
+
+// The world rectangle of a node's own rectangle: its lower-left and upper-right corners.
+std::pair<eng::Vec2, eng::Vec2> WorldRect(const eng::Node& n) {
+  const eng::Rect r = n.LocalRect();
+  const eng::Affine m = n.LocalToWorld();
+  return {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y + r.h})};
+}
+
+// The turning rays behind the trophy are larger than the panel and reach above it: in both
+// orientations they are cut to the panel's face, never drawn over the bars.
+TEST_F(WinPanels, TheLightRaysAreCutToThePanelInBothOrientations) {
+  for (const auto& [w, h] : {std::pair{540, 960}, std::pair{960, 540}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    s.host->Resize(w, h);
+    s.h.Frames(30);
+    ShowWin();
+    eng::Node* rays = Win()->node().Find("PointLight");
+    eng::Node* body = Win()->node().Find("Body");
+    ASSERT_TRUE(rays && body);
+    const eng::Node* mask = rays->parent();
+    while (mask && !mask->GetComponent<eng::RectMask>()) mask = mask->parent();
+    ASSERT_NE(mask, nullptr) << "nothing clips the rays";
+    // The cut lies inside the panel and takes nearly all of it.
+    const auto [lo, hi] = WorldRect(*mask);
+    const auto [bodyLo, bodyHi] = WorldRect(*body);
+    EXPECT_GE(lo.x, bodyLo.x);
+    EXPECT_GE(lo.y, bodyLo.y);
+    EXPECT_LE(hi.x, bodyHi.x);
+    EXPECT_LE(hi.y, bodyHi.y);
+    EXPECT_GT(hi.y - lo.y, 0.95f * (bodyHi.y - bodyLo.y));
+    EXPECT_GT(hi.x - lo.x, 0.9f * (bodyHi.x - bodyLo.x));
+    EXPECT_GT(WorldRect(*rays).second.y, bodyHi.y) << "the rays reach above the panel, so the cut matters";
+  }
 }
 
 TEST_F(WinPanels, TheRecordShowsOnlyAboveTheBestAndTheTipsOnlyTheFirstTime) {

@@ -64,13 +64,21 @@ def win_panel():
                  image("Badge", "UI/badge_x10", pos=(60, 0), wh=(130, 84)),
              ]),
     ])
+    # The turning rays behind the trophy are cut to the panel's face, inside its frame's soft edge
+    # (the code gives this node its mask), so they never spill over the bars or the table.
+    rays = node("RaysClip", anchorMin=[0, 0], anchorMax=[1, 1], size=[-44, -44], children=[
+        # Where the trophy stands: the panel's top less 110, the cut's top less 88.
+        node("RaysAnchor", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, -88], size=[900, 400], children=[
+            image("PointLight", "UI/light_rays", wh=(820, 820), color="#ffe9a0c0"),
+        ]),
+    ])
     top = node("Top", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, -110], size=[900, 400], children=[
-        image("PointLight", "UI/light_rays", wh=(820, 820), color="#ffe9a0c0"),
         image("Trophy", "UI/win_trophy", pos=(0, 20), wh=(300, 300), aspect=True),
         sparkle("SparksLeft", (-250, 40)),
         sparkle("SparksRight", (250, 40), "UI/spark"),
     ])
     kids = [
+        rays,
         top,
         record,
         stat_row("Time", "时间", 190),
