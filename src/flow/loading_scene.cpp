@@ -15,6 +15,8 @@ LoadingScene* LoadingScene::Create(eng::Node& root, eng::Assets& assets) {
   image->set_raycast_target(false);
   eng::Archive* archive = assets.Open(kArchive);
   eng::SpritePtr sprite = archive ? archive->Sprite(kPicture) : nullptr;
+  // The picture is held by its image alone, so it goes with the loading node.
+  if (archive) assets.Release(kArchive);
   if (sprite) {
     image->set_sprite(std::move(sprite));
   } else {

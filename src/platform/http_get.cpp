@@ -1,8 +1,7 @@
 #include "platform/http_get.h"
 
-#include <curl/curl.h>
-
 #include "engine/wake.h"
+#include "platform/curl_library.h"
 
 namespace {
 
@@ -27,16 +26,13 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
 }
 
-void GlobalInitOnce() {
-  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-  (void)done;
-}
-
 }  // namespace
 
 HttpAnswer CurlHttpGetter::Fetch(const std::string& url, const HttpLimits& limits, const std::atomic<bool>& cancel) {
   HttpAnswer answer;
-  CURL* curl = curl_easy_init();
+  const CurlLibrary* api = LoadCurlLibrary(answer.error);
+  if (!api) return answer;
+  CURL* curl = api->easy_init();
   if (!curl) {
     answer.error = "the HTTP client could not start";
     return answer;
@@ -44,30 +40,30 @@ HttpAnswer CurlHttpGetter::Fetch(const std::string& url, const HttpLimits& limit
   Body body;
   body.limit = limits.maxBytes;
   char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  const CURLcode result = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
-  curl_easy_cleanup(curl);
+  api->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+  api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
+  api->easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+  api->easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
+  api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  const CURLcode result = api->easy_perform(curl);
+  api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+  api->easy_cleanup(curl);
   if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
     answer.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
   } else if (result == CURLE_ABORTED_BY_CALLBACK) {
     answer.error = "cancelled";
   } else if (result != CURLE_OK) {
-    answer.error = errorText[0] ? errorText : curl_easy_strerror(result);
+    answer.error = errorText[0] ? errorText : api->easy_strerror(result);
   } else if (answer.status < 200 || answer.status >= 300) {
     answer.error = "HTTP status " + std::to_string(answer.status);
   } else {
@@ -77,7 +73,7 @@ HttpAnswer CurlHttpGetter::Fetch(const std::string& url, const HttpLimits& limit
   return answer;
 }
 
-CurlHttpGetter::CurlHttpGetter(HttpLimits limits) : limits_(limits) { GlobalInitOnce(); }
+CurlHttpGetter::CurlHttpGetter(HttpLimits limits) : limits_(limits) {}
 
 CurlHttpGetter::~CurlHttpGetter() {
   cancel_->store(true);
