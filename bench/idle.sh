@@ -45,7 +45,9 @@ sample() {
   echo "$cpu $sw $main"
 }
 
-# PSS in KiB from smaps_rollup, and by kind of mapping from smaps.
+# PSS in KiB from smaps_rollup, and by kind of mapping from smaps. Pages shared with other
+# processes (the libraries, with every other program that maps them; the window's memory, with
+# the X server) count in part, so the resident size beside each kind shows what it would cost alone.
 pss() { awk '/^Pss:/ {print $2}' /proc/"$1"/smaps_rollup; }
 breakdown() {
   awk 'function kind(n) {
@@ -57,7 +59,8 @@ breakdown() {
        }
        /^[0-9a-f]+-[0-9a-f]+ / {k = kind($6)}
        /^Pss:/ {sum[k] += $2}
-       END {for (x in sum) printf "    %-14s %6.1f MiB\n", x, sum[x] / 1024}' /proc/"$1"/smaps | sort
+       /^Rss:/ {rss[k] += $2}
+       END {for (x in sum) printf "    %-14s %6.1f MiB (resident %.1f MiB)\n", x, sum[x] / 1024, rss[x] / 1024}' /proc/"$1"/smaps | sort
 }
 
 # Starts the game in a window with a script on a pipe held open; waits for the table.

@@ -611,9 +611,10 @@ struct SoftRaster::Command {
   void SetTint(Color tint);
   // Picks the level to sample; false when the picture has none within the sampling range.
   bool SetTexture(const SoftQuad& q);
-  void DrawRow(uint32_t* row, int y, const SpanKernels& k) const;
+  // The row's pixels in [clipX0, clipX1): each exactly as drawing the whole row gives it.
+  void DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
-  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k) const;
+  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int clipX0, int clipX1) const;
 };
 
 // What a quad was asked to draw, and the rows it may touch: two frames whose quads compare
@@ -623,9 +624,11 @@ struct SoftRaster::QuadKey {
   std::array<float, 18> numbers{};
   std::array<int, 8> rects{};
   int y0 = 0, y1 = 0;
+  int x0 = 0, x1 = 0;
   bool operator==(const QuadKey&) const = default;
 
-  QuadKey(const SoftQuad& q, int top, int bottom) : picture(q.texture ? q.texture->serial() : 0), y0(top), y1(bottom) {
+  QuadKey(const SoftQuad& q, int top, int bottom, int left, int right)
+      : picture(q.texture ? q.texture->serial() : 0), y0(top), y1(bottom), x0(left), x1(right) {
     const Affine& m = q.to_screen;
     numbers = {m.a, m.b, m.tx, m.c, m.d, m.ty, q.whole.x, q.whole.y, q.whole.w, q.whole.h,
                q.cell.s0, q.cell.s1, q.cell.t0, q.cell.t1, q.tint.r, q.tint.g, q.tint.b, q.tint.a};
@@ -743,7 +746,7 @@ void SoftRaster::Add(const SoftQuad& q) {
   c.SetTint(q.tint);
   if (q.texture && !c.SetTexture(q)) return;
   commands_.push_back(c);
-  keys_.emplace_back(q, c.y0, c.y1);
+  keys_.emplace_back(q, c.y0, c.y1, c.x0, c.x1);
 }
 
 std::array<Vec2, 4> SoftRaster::CellCorners(const SoftQuad& q) {
@@ -840,10 +843,16 @@ void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double co
   k.edge(dst, image, ToFixed(u), ToFixed(v), color, cover);
 }
 
-void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k) const {
+void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k, int clipX0,
+                                   int clipX1) const {
   const int n = xb - xa;
+  // Every choice below is made for the whole span; only the pixels inside the clip are written,
+  // each with the texel position the whole span steps to there.
+  const int ca = std::max(xa, clipX0), cb = std::min(xb, clipX1);
+  if (ca >= cb) return;
+  const int skip = ca - xa, m = cb - ca;
   if (!image) {
-    k.solid(row + xa, n, color);
+    k.solid(row + ca, m, color);
     return;
   }
   const double X = xa + 0.5;
@@ -851,7 +860,7 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
   const double ub = ua + ux * (n - 1), vb = va + vx * (n - 1);
   const double reach = std::max({std::fabs(ua), std::fabs(ub), std::fabs(va), std::fabs(vb)});
   if (!(reach < kFixedLimit) || !(std::fabs(ux) < kStepLimit) || !(std::fabs(vx) < kStepLimit)) {
-    for (int x = xa; x < xb; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0, k);
+    for (int x = ca; x < cb; ++x) EdgePixel(row + x, x + 0.5, Y, 1.0, k);
     return;
   }
   const int32_t u = ToFixed(ua), v = ToFixed(va), du = ToFixed(ux), dv = ToFixed(vx);
@@ -859,14 +868,15 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
   const bool inside = std::min<int64_t>(u, uEnd) >= bounds.umin && std::max<int64_t>(u, uEnd) <= bounds.umax &&
                       std::min<int64_t>(v, vEnd) >= bounds.vmin && std::max<int64_t>(v, vEnd) <= bounds.vmax;
   const bool unitStep = du == 1 << 16 && dv == 0 && (u & 0xFFFF) == 0 && (v & 0xFFFF) == 0;
+  const int32_t uc = u + du * skip, vc = v + dv * skip;
   if (inside && unitStep) {
-    k.unit(row + xa, n, Tap(*image, u, v), image->opaque() && !tinted, tinted, color);
+    k.unit(row + ca, m, Tap(*image, uc, vc), image->opaque() && !tinted, tinted, color);
     return;
   }
-  k.textured[!inside][tinted](row + xa, n, *image, u, v, du, dv, bounds, color);
+  k.textured[!inside][tinted](row + ca, m, *image, uc, vc, du, dv, bounds, color);
 }
 
-void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k) const {
+void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1) const {
   const double Y = y + 0.5;
   const double sRow = s.base + s.dy * Y, tRow = t.base + t.dy * Y;
   Span outer{x0, x1};
@@ -878,19 +888,21 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k) co
   t.Inner(tRow, inner);
   if (inner.empty()) inner = {outer.x1, outer.x1};
   auto edges = [&](int from, int to) {
-    for (int x = from; x < to; ++x) {
+    for (int x = std::max(from, clipX0); x < std::min(to, clipX1); ++x) {
       const double X = x + 0.5;
       EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X), k);
     }
   };
   edges(outer.x0, inner.x0);
-  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k);
+  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k, clipX0, clipX1);
   edges(inner.x1, outer.x1);
 }
 
 void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
   const int ya = strip * kStripRows, yb = std::min(height_, ya + kStripRows);
-  for (int y = ya; y < yb; ++y) std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), width_, clear_);
+  const int xa = std::clamp(columns_.first, 0, width_), xb = std::clamp(columns_.second, xa, width_);
+  for (int y = ya; y < yb; ++y)
+    std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + xa, xb - xa, clear_);
   if (kernel_ == SoftKernel::Pixman) {
     DrawStripWithPixman(ya, yb, pixels, pitch);
     return;
@@ -898,8 +910,9 @@ void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
   const SpanKernels& kernels = KernelsFor(kernel_);
   for (const Command& c : commands_) {
     const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
+    if (c.x1 <= xa || c.x0 >= xb) continue;
     for (int y = from; y < to; ++y)
-      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels);
+      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels, xa, xb);
   }
 }
 
@@ -908,7 +921,7 @@ bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
          height_ == last_height_ && clear_ == last_clear_;
 }
 
-std::pair<int, int> SoftRaster::ChangedRows() const {
+SoftRaster::Area SoftRaster::ChangedArea() const {
   const std::vector<QuadKey>& was = last_keys_;
   const std::vector<QuadKey>& is = keys_;
   // The quads the two frames share at their start and at their end draw alike; what lies
@@ -917,22 +930,29 @@ std::pair<int, int> SoftRaster::ChangedRows() const {
   while (head < was.size() && head < is.size() && was[head] == is[head]) ++head;
   size_t tail = 0;
   while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
-  int from = height_, to = 0;
+  int from = height_, to = 0, left = width_, right = 0;
   for (const auto* list : {&was, &is})
     for (size_t i = head; i < list->size() - tail; ++i) {
       from = std::min(from, (*list)[i].y0);
       to = std::max(to, (*list)[i].y1);
+      left = std::min(left, (*list)[i].x0);
+      right = std::max(right, (*list)[i].x1);
     }
-  return {std::max(from, 0), std::min(to, height_)};
+  return {std::max(left, 0), std::min(right, width_), std::max(from, 0), std::min(to, height_)};
 }
 
 void SoftRaster::Finish(void* pixels, int pitch, bool kept) {
   auto* bytes = static_cast<uint8_t*>(pixels);
   int first = 0, last = (height_ + kStripRows - 1) / kStripRows;
+  columns_ = {0, width_};
   if (kept && SameFrameAsLast(pixels, pitch)) {
-    const auto [from, to] = ChangedRows();
-    first = from < to ? from / kStripRows : 0;
-    last = from < to ? (to + kStripRows - 1) / kStripRows : 0;
+    const Area changed = ChangedArea();
+    const bool any = changed.y0 < changed.y1 && changed.x0 < changed.x1;
+    first = any ? changed.y0 / kStripRows : 0;
+    last = any ? (changed.y1 + kStripRows - 1) / kStripRows : 0;
+    // The columns beside what changed keep the last frame's pixels too (the pixman kernel
+    // draws whole rows).
+    if (any && kernel_ != SoftKernel::Pixman) columns_ = {changed.x0, changed.x1};
   }
   const int strips = last - first;
   rows_drawn_ = std::max(0, std::min(height_, last * kStripRows) - first * kStripRows);

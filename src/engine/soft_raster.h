@@ -163,8 +163,11 @@ class SoftRaster {
   void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
   void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
   static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
-  // The rows [first, second) touched by the quads that differ from the last frame's.
-  std::pair<int, int> ChangedRows() const;
+  struct Area {
+    int x0, x1, y0, y1;
+  };
+  // The columns [x0, x1) and rows [y0, y1) touched by the quads that differ from the last frame's.
+  Area ChangedArea() const;
   bool SameFrameAsLast(const void* pixels, int pitch) const;
 
   int width_ = 0, height_ = 0;
@@ -177,6 +180,8 @@ class SoftRaster {
   int last_pitch_ = 0, last_width_ = -1, last_height_ = -1;
   uint32_t last_clear_ = 0;
   int rows_drawn_ = 0;
+  // The columns [first, second) the strips of the frame being finished are drawn in.
+  std::pair<int, int> columns_{0, 0};
   std::unique_ptr<Workers> workers_;
 };
 
