@@ -37,10 +37,18 @@ Loaded Load() {
   const bool bound = Bind(library, "curl_global_init", api.global_init, error) &
                      Bind(library, "curl_easy_init", api.easy_init, error) &
                      Bind(library, "curl_easy_setopt", api.easy_setopt, error) &
-                     Bind(library, "curl_easy_perform", api.easy_perform, error) &
                      Bind(library, "curl_easy_getinfo", api.easy_getinfo, error) &
                      Bind(library, "curl_easy_cleanup", api.easy_cleanup, error) &
-                     Bind(library, "curl_easy_strerror", api.easy_strerror, error);
+                     Bind(library, "curl_easy_strerror", api.easy_strerror, error) &
+                     Bind(library, "curl_multi_init", api.multi_init, error) &
+                     Bind(library, "curl_multi_cleanup", api.multi_cleanup, error) &
+                     Bind(library, "curl_multi_wakeup", api.multi_wakeup, error) &
+                     Bind(library, "curl_multi_add_handle", api.multi_add_handle, error) &
+                     Bind(library, "curl_multi_remove_handle", api.multi_remove_handle, error) &
+                     Bind(library, "curl_multi_perform", api.multi_perform, error) &
+                     Bind(library, "curl_multi_info_read", api.multi_info_read, error) &
+                     Bind(library, "curl_multi_poll", api.multi_poll, error) &
+                     Bind(library, "curl_multi_strerror", api.multi_strerror, error);
   // Kept loaded even when broken: its code may already run in set-up it did on load.
   if (!bound) return loaded;
   if (api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
