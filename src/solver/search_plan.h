@@ -10,9 +10,9 @@ namespace solver {
 struct SearchPlan {
   // Positions a capped pass may enter below a last stock deal; each pile still in the stock
   // after a deal multiplies that by `capPerPile`, and each pass by `capGrowth`.
-  uint64_t firstCap = 1000;
+  uint64_t firstCap = 150;
   uint64_t capPerPile = 4;
-  uint64_t capGrowth = 4;
+  uint64_t capGrowth = 2;
   // Capped passes run while their widest cap times this stays under the budget left, then one
   // pass caps nothing; 0 keeps capping to the end of the budget.
   uint64_t lastPassFactor = 2;

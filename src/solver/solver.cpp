@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <utility>
@@ -181,12 +179,19 @@ bool TakesBack(const Move& move, const Undo* last, const Position& p) {
   return p.columns[prev.from].faceDown == last->faceDown[prev.from];
 }
 
+// 0-15 from the salt and the move: scores times 16 plus this keep the order of unequal scores
+// and break ties in an order of the salt's own.
+int TieBreak(uint32_t salt, int from, int to, int count) {
+  return static_cast<int>(Mix(salt * 0x9e3779b97f4a7c15ULL + static_cast<uint64_t>(from * 64 + to * 8 + count)) & 15);
+}
+
 // Every move worth trying from `p`, the most progressive first: runs that complete, moves onto
 // the same suit, moves that turn a card up or empty a column, a stock deal, then the moves that
 // only rearrange (a run sideways from one foreign card to another, part of a run onto a foreign
-// card, a run into an empty column that turns nothing up). Answers whether it left out the move
-// that takes `last` straight back.
-bool GenerateMoves(const Position& p, const Undo* last, std::vector<Candidate>& out) {
+// card, a run into an empty column that turns nothing up). A nonzero `salt` breaks ties between
+// moves of equal worth in an order of its own. Answers whether it left out the move that takes
+// `last` straight back.
+bool GenerateMoves(const Position& p, const Undo* last, std::vector<Candidate>& out, uint32_t salt = 0) {
   const size_t begin = out.size();
   bool tookBack = false;
   const bool stockLeft = p.PilesLeft() > 0;
@@ -226,12 +231,13 @@ bool GenerateMoves(const Position& p, const Undo* last, std::vector<Candidate>& 
           tookBack = true;
           continue;
         }
+        if (salt) score = score * 16 + TieBreak(salt, f, t, k);
         out.push_back({move, score});
       }
     }
   }
   // A deal comes after the moves that build, before the ones that only rearrange.
-  if (stockLeft) out.push_back({Move::Deal(), 8});
+  if (stockLeft) out.push_back({Move::Deal(), salt ? 8 * 16 + 8 : 8});
   // Insertion sort, stable and without the allocation of a library sort: a handful of moves.
   for (size_t i = begin + 1; i < out.size(); ++i) {
     const Candidate c = out[i];
@@ -280,12 +286,13 @@ class Search {
   // stock after a deal multiplying that by `capPerPile`; 0 caps nothing.
   PassEnd Pass(uint64_t cap, Result& result) {
     cap_ = cap;
+    ++pass_;
     passStart_ = counter_;
     bool added = false;
     const ColumnKeys rootKeys = KeysOf(position_);
     Entry& root = seen_.Find(CombineKeys(rootKeys, position_.dealt, position_.PilesLeft() > 0), added);
     if (!added && lost_.Contains(root.number)) return PassEnd::Lost;
-    if (++result.states > limits_.maxStates) return PassEnd::Budget;
+    if (++result.states > limits_.maxStates || counter_ == kNone) return PassEnd::Budget;
     root.number = counter_++;
     PushFrame(nullptr, root.number, kUnlimited, rootKeys);
     while (!frames_.empty()) {
@@ -323,7 +330,9 @@ class Search {
       }
       // New, or entered by an earlier pass without a proof: entered now.
       if (++result.states > limits_.maxStates) return PassEnd::Budget;
-      if (result.states > frame.limit || counter_ == kNone) {
+      // Numbers ran out: as good as the budget.
+      if (counter_ == kNone) return PassEnd::Budget;
+      if (result.states > frame.limit) {
         TakeBack(position_, undo);
         Abandon(result.states);
         continue;
@@ -342,7 +351,6 @@ class Search {
   }
 
  private:
-
   uint64_t Cap() const {
     uint64_t cap = cap_;
     for (int i = 0; i < position_.PilesLeft(); ++i) cap *= capPerPile_;
@@ -353,7 +361,8 @@ class Search {
     Frame frame;
     frame.keys = keys;
     frame.begin = frame.next = moves_.size();
-    const bool tookBack = GenerateMoves(position_, undo, moves_);
+    // The first pass keeps the plain order; each later one breaks ties its own way.
+    const bool tookBack = GenerateMoves(position_, undo, moves_, pass_ - 1);
     frame.end = moves_.size();
     if (undo) frame.undo = *undo;
     frame.number = number;
@@ -394,6 +403,7 @@ class Search {
   std::vector<Frame> frames_;
   uint64_t steps_ = 0;
   uint64_t cap_ = 0;
+  uint32_t pass_ = 0;
   // Numbers start at 1, so that a new entry's 0 is never this pass's nor a proven one.
   uint32_t counter_ = 1;
   uint32_t passStart_ = 1;
@@ -487,14 +497,7 @@ Result SolveWith(const Position& start, const Limits& limits, const SearchPlan& 
 }
 
 Result Solve(const Position& start, const Limits& limits) {
-  SearchPlan plan;
-  // TEMPORARY knobs for tuning runs.
-  auto knob = [](const char* n, uint64_t& v) { if (const char* e = std::getenv(n)) v = std::strtoull(e, nullptr, 10); };
-  knob("K_CAP", plan.firstCap);
-  knob("K_LEVEL", plan.capPerPile);
-  knob("K_GROW", plan.capGrowth);
-  knob("K_LASTF", plan.lastPassFactor);
-  return SolveWith(start, limits, plan);
+  return SolveWith(start, limits, SearchPlan{});
 }
 
 }  // namespace solver
