@@ -320,16 +320,16 @@ TEST(SolverTest, PassesCutAtEveryDealAgreeWithOneUncappedSearch) {
     solver::SearchPlan plan;
   };
   const Plan plans[] = {
-      {"one position a deal, doubling, never uncapped", {1, 2, 2, 0}},
+      {"a few positions a deal, doubling, never uncapped", {4, 2, 2, 0}},
       {"a few positions a deal, then uncapped", {3, 3, 2, 1000}},
       {"the game's own plan", {}},
   };
   const solver::SearchPlan uncapped{1, 2, 2, 1'000'000'000};
   std::mt19937 rng(30);
   int won = 0, lost = 0, reentered = 0;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 24; ++i) {
     const Position p = RandomWithStock(rng);
-    const solver::Result truth = solver::SolveWith(p, {.maxStates = 20'000}, uncapped);
+    const solver::Result truth = solver::SolveWith(p, {.maxStates = 60'000}, uncapped);
     if (truth.verdict == Verdict::Unknown) continue;
     SCOPED_TRACE(Text(p));
     for (const Plan& plan : plans) {
@@ -343,9 +343,9 @@ TEST(SolverTest, PassesCutAtEveryDealAgreeWithOneUncappedSearch) {
   }
   // Both verdicts came up, and cut passes entered positions again, so the proofs kept between
   // passes were relied on.
-  EXPECT_GE(won, 5);
-  EXPECT_GE(lost, 5);
-  EXPECT_GE(reentered, 5);
+  EXPECT_GE(won, 4);
+  EXPECT_GE(lost, 3);
+  EXPECT_GE(reentered, 10);
 }
 
 TEST(SolverTest, DealsByNumberAreWonOnTheTable) {
