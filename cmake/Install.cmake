@@ -2,7 +2,7 @@
 # <prefix>/share/marrowfin/assets), and the desktop integration: the menu entry, the icon in the
 # hicolor theme (the drawing and the rendered sizes) and the AppStream description.
 include(GNUInstallDirs)
-set(MARROWFIN_APP_ID org.marrowfin.Spider)
+# MARROWFIN_APP_ID: set with the game library, which answers it as its package name.
 
 install(TARGETS marrowfin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${ASSET_OUT}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/marrowfin/assets)

@@ -200,7 +200,9 @@ void GameController::SizeSplash() {
   if (!parent) return;
   const eng::Vec2 cover = parent->size();
   if (cover.x <= 0 || cover.y <= 0) return;
-  const float designRatio = kSplashSize.x / kSplashSize.y;
+  // A picture already fitted keeps its composition's shape (the wide one on a landscape screen).
+  const eng::Vec2 fitted = picture->size();
+  const float designRatio = fitted.x > 0 && fitted.y > 0 ? fitted.x / fitted.y : kSplashSize.x / kSplashSize.y;
   if (designRatio > cover.x / cover.y) {
     picture->set_size({cover.y * designRatio, cover.y});
   } else {

@@ -28,6 +28,7 @@
 #include "layout/table_geometry.h"
 #include "platform/game_ad_manager.h"
 #include "platform/game_services.h"
+#include "platform/my_android_java.h"
 #include "ui/ui_coin_count.h"
 #include "platform/system_locale.h"
 #include "play/game_hints.h"
@@ -375,6 +376,7 @@ void GameScene::BuildPanels() {
     return gc && gc->OverSpaceOfTime_1h_FB();
   });
   adapters_->ui = ui_.get();
+  PublishToastView(*ui_, assets_, bind);
   RegisterCoinPanels(*ui_, MakeCoinPanelsServices());
 
   BuildThemePanel(bind);

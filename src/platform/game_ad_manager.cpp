@@ -36,7 +36,7 @@ bool GameAdManager::TryShowItAD() {
     // No panel may be caught mid-animation behind the ad.
     if (ads_.tweens) ads_.tweens->Complete(UIPanel::aniId);
     isShowItAD_ = true;
-    notOutGame = true;
+    MarkNotOutGame();
   } else {
     ShowLoading(false);
     ShowItLocalAD();
@@ -80,7 +80,19 @@ void GameAdManager::ShowItADLocalOnHint() {
 
 void GameAdManager::OnInterstitialShown() { ShowLoading(false); }
 
-void GameAdManager::OnInterstitialDismissed() { isShowItAD_ = false; }
+void GameAdManager::OnInterstitialDismissed() {
+  isShowItAD_ = false;
+  ClearUnusedNotOutGame();
+}
+
+void GameAdManager::MarkNotOutGame() {
+  notOutGame = true;
+  pausedSinceMarked_ = false;
+}
+
+void GameAdManager::ClearUnusedNotOutGame() {
+  if (!pausedSinceMarked_) notOutGame = false;
+}
 
 // --- cross-promotion ---
 
@@ -130,7 +142,7 @@ bool GameAdManager::IsItLocalADShow() const {
 void GameAdManager::ShowRewardVideo(std::function<void()> finishCallBack, std::function<void()> dismissVCallBack) {
   FinishCallBack = std::move(finishCallBack);
   DismissVCallBack = std::move(dismissVCallBack);
-  notOutGame = true;
+  MarkNotOutGame();
   if (!sdk().ShowRewardVideo()) eng::LogWarn("ads: no rewarded video could be shown");
 }
 
@@ -143,6 +155,7 @@ void GameAdManager::OnVideoRewarded() {
 }
 
 void GameAdManager::OnVideoDismissed() {
+  ClearUnusedNotOutGame();
   if (auto dismiss = std::exchange(DismissVCallBack, nullptr)) dismiss();
 }
 
@@ -152,6 +165,7 @@ void GameAdManager::ShowBanner(bool show) { SetBannerVisibility(show && CanShowA
 
 void GameAdManager::OnApplicationPause(bool paused) {
   if (paused) {
+    pausedSinceMarked_ = true;
     if (notOutGame) itTimer_ = kReturnBlock;
     return;
   }

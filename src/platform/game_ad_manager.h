@@ -79,7 +79,7 @@ class GameAdManager final : public MyAdManager, public GameAdPolicy {
 
   // The bottom bar and the magic button: wanted visibility = show and CanShowAD().
   void ShowBanner(bool show) override;
-  void SetNotOutGame() override { notOutGame = true; }
+  void SetNotOutGame() override { MarkNotOutGame(); }
   bool TakesBackKey() override { return sdk().OnBackKey(); }
 
   // The coming pause is the game's own (a video, an ad, the photo gallery).
@@ -99,6 +99,11 @@ class GameAdManager final : public MyAdManager, public GameAdPolicy {
   void OnVideoShown() override;
   void OnVideoRewarded() override;
   void OnVideoDismissed() override;
+  // The coming pause is the game's own; a pause seen after this keeps the mark for the return.
+  void MarkNotOutGame();
+  // A video or ad closed with no pause in between (the desktop's own screens never pause the
+  // app): the mark would otherwise be taken by the next real absence.
+  void ClearUnusedNotOutGame();
   bool RegionIs(std::string_view country) const;
   bool CooledDown() const;
   std::chrono::system_clock::time_point Now() const;
@@ -117,4 +122,5 @@ class GameAdManager final : public MyAdManager, public GameAdPolicy {
   eng::Handle<LocalItAD> localAD_;
   std::function<void()> FinishCallBack, DismissVCallBack;
   unsigned loadingGeneration_ = 0;
+  bool pausedSinceMarked_ = false;
 };

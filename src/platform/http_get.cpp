@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <thread>
+
 #include "engine/wake.h"
 
 namespace {
@@ -23,27 +25,12 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
 void GlobalInitOnce() {
   static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
   (void)done;
 }
 
-}  // namespace
-
-HttpAnswer CurlHttpGetter::Fetch(const std::string& url, const HttpLimits& limits, const std::atomic<bool>& cancel) {
-  HttpAnswer answer;
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    answer.error = "the HTTP client could not start";
-    return answer;
-  }
-  Body body;
-  body.limit = limits.maxBytes;
-  char errorText[CURL_ERROR_SIZE] = {};
+void SetOptions(CURL* curl, const std::string& url, const HttpLimits& limits, Body& body, char* errorText) {
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -55,17 +42,80 @@ HttpAnswer CurlHttpGetter::Fetch(const std::string& url, const HttpLimits& limit
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  const CURLcode result = curl_easy_perform(curl);
+}
+
+}  // namespace
+
+struct CurlHttpGetter::Request {
+  std::function<void(HttpAnswer)> done;
+  std::string url;
+  // Made and freed on the main thread; the worker drives it, the main thread only wakes it.
+  CURLM* multi = nullptr;
+  std::atomic<bool> cancel{false};
+  // Set by the worker once `answer` is written: from then on only the main thread touches it.
+  std::atomic<bool> finished{false};
+  HttpAnswer answer;
+  std::thread worker;
+
+  ~Request() {
+    if (worker.joinable()) worker.join();
+    if (multi) curl_multi_cleanup(multi);
+  }
+  void Stop() {
+    cancel.store(true);
+    if (multi) curl_multi_wakeup(multi);
+  }
+};
+
+void CurlHttpGetter::Run(Request& request, const HttpLimits& limits, std::atomic<int>& wakeups) {
+  HttpAnswer& answer = request.answer;
+  CURL* curl = request.multi ? curl_easy_init() : nullptr;
+  if (!curl) {
+    answer.error = "the HTTP client could not start";
+    return;
+  }
+  Body body;
+  body.limit = limits.maxBytes;
+  char errorText[CURL_ERROR_SIZE] = {};
+  SetOptions(curl, request.url, limits, body, errorText);
+  curl_multi_add_handle(request.multi, curl);
+  CURLcode result = CURLE_OK;
+  bool done = false;
+  std::string multiError;
+  while (!request.cancel.load()) {
+    int running = 0;
+    if (const CURLMcode m = curl_multi_perform(request.multi, &running); m != CURLM_OK) {
+      multiError = curl_multi_strerror(m);
+      break;
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(request.multi, &left))
+      if (msg->msg == CURLMSG_DONE) {
+        result = msg->data.result;
+        done = true;
+      }
+    if (done || running == 0) break;
+    // Sleeps until the socket is ready, curl's next deadline (it shortens the wait to it) or a
+    // cancel's wake-up; the bound here is only a backstop past the total time-out.
+    const int backstop = static_cast<int>(limits.totalTimeoutMs + limits.connectTimeoutMs + 1000);
+    if (const CURLMcode m = curl_multi_poll(request.multi, nullptr, 0, backstop, nullptr); m != CURLM_OK) {
+      multiError = curl_multi_strerror(m);
+      break;
+    }
+    ++wakeups;
+  }
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+  curl_multi_remove_handle(request.multi, curl);
   curl_easy_cleanup(curl);
-  if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-    answer.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
-  } else if (result == CURLE_ABORTED_BY_CALLBACK) {
+  if (request.cancel.load()) {
     answer.error = "cancelled";
+  } else if (!multiError.empty()) {
+    answer.error = multiError;
+  } else if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    answer.error = "the answer is larger than " + std::to_string(limits.maxBytes) + " bytes";
+  } else if (!done) {
+    answer.error = "the request ended without an answer";
   } else if (result != CURLE_OK) {
     answer.error = errorText[0] ? errorText : curl_easy_strerror(result);
   } else if (answer.status < 200 || answer.status >= 300) {
@@ -74,53 +124,46 @@ HttpAnswer CurlHttpGetter::Fetch(const std::string& url, const HttpLimits& limit
     answer.ok = true;
     answer.body = std::move(body.text);
   }
-  return answer;
 }
 
 CurlHttpGetter::CurlHttpGetter(HttpLimits limits) : limits_(limits) { GlobalInitOnce(); }
 
 CurlHttpGetter::~CurlHttpGetter() {
-  cancel_->store(true);
-  for (std::thread& t : workers_)
-    if (t.joinable()) t.join();
+  for (auto& r : requests_) r->Stop();
+  requests_.clear();  // joins the workers, which the stop has woken
+}
+
+void CurlHttpGetter::Cancel() {
+  for (auto& r : requests_) r->Stop();
 }
 
 void CurlHttpGetter::Get(const std::string& url, std::function<void(HttpAnswer)> done) {
-  bool allHandedBack = false;
-  {
-    std::lock_guard lock(mutex_);
-    allHandedBack = pending_ == 0;
-    ++pending_;
-  }
-  // Every earlier worker has handed its answer over and is ending: take their threads back.
-  if (allHandedBack) {
-    for (std::thread& t : workers_) t.join();
-    workers_.clear();
-  }
-  workers_.emplace_back([this, url, done = std::move(done), limits = limits_, cancel = cancel_]() mutable {
-    HttpAnswer answer = Fetch(url, limits, *cancel);
-    {
-      std::lock_guard lock(mutex_);
-      finished_.push_back({std::move(answer), std::move(done)});
-    }
+  auto request = std::make_unique<Request>();
+  request->done = std::move(done);
+  request->url = url;
+  request->multi = curl_multi_init();
+  request->worker = std::thread([r = request.get(), limits = limits_, wakeups = wakeups_] {
+    Run(*r, limits, *wakeups);
+    r->finished.store(true, std::memory_order_release);
     // A sleeping window runs a frame to take the answer.
     eng::WakeRequests::PostFromAnyThread();
   });
+  requests_.push_back(std::move(request));
 }
 
 void CurlHttpGetter::Poll() {
-  std::vector<Finished> ready;
-  {
-    std::lock_guard lock(mutex_);
-    if (finished_.empty()) return;
-    ready.swap(finished_);
-    pending_ -= static_cast<int>(ready.size());
+  std::vector<std::unique_ptr<Request>> ready;
+  for (auto it = requests_.begin(); it != requests_.end();) {
+    if ((*it)->finished.load(std::memory_order_acquire)) {
+      ready.push_back(std::move(*it));
+      it = requests_.erase(it);
+    } else {
+      ++it;
+    }
   }
-  for (Finished& f : ready)
-    if (f.done) f.done(std::move(f.answer));
-}
-
-int CurlHttpGetter::pending() const {
-  std::lock_guard lock(mutex_);
-  return pending_;
+  // The callbacks may start new requests: they run once the list is settled.
+  for (auto& r : ready) {
+    if (r->worker.joinable()) r->worker.join();
+    if (r->done) r->done(std::move(r->answer));
+  }
 }

@@ -6,9 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct HttpAnswer {
@@ -35,8 +33,10 @@ class HttpGetter {
   virtual void Poll() = 0;
 };
 
-// The libcurl side. Its destructor cancels what still runs and waits for the workers, which
-// notice the cancel within a fraction of a second.
+// The libcurl side. A waiting worker sleeps in the kernel until its socket, curl's own deadline
+// or a cancel wakes it, never on a timer of its own; a finished answer is handed over through an
+// atomic flag, so a frame never waits on a lock. Cancelling wakes the workers at once, and the
+// destructor cancels and joins them.
 class CurlHttpGetter final : public HttpGetter {
  public:
   explicit CurlHttpGetter(HttpLimits limits = {});
@@ -46,21 +46,18 @@ class CurlHttpGetter final : public HttpGetter {
 
   void Get(const std::string& url, std::function<void(HttpAnswer)> done) override;
   void Poll() override;
-  // Requests started and not yet handed back.
-  int pending() const;
-
-  // The request itself, blocking; `cancel` stops it early.
-  static HttpAnswer Fetch(const std::string& url, const HttpLimits& limits, const std::atomic<bool>& cancel);
+  // Stops every running request now; their callbacks get the error "cancelled" from Poll.
+  void Cancel();
+  // Requests started and not yet handed back (main thread).
+  int pending() const { return static_cast<int>(requests_.size()); }
+  // How often the workers have woken from waiting, all requests together.
+  int wakeups() const { return wakeups_->load(); }
 
  private:
-  struct Finished {
-    HttpAnswer answer;
-    std::function<void(HttpAnswer)> done;
-  };
+  struct Request;
+  static void Run(Request& request, const HttpLimits& limits, std::atomic<int>& wakeups);
+
   HttpLimits limits_;
-  std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
-  mutable std::mutex mutex_;
-  std::vector<Finished> finished_;
-  std::vector<std::thread> workers_;
-  int pending_ = 0;
+  std::vector<std::unique_ptr<Request>> requests_;
+  std::shared_ptr<std::atomic<int>> wakeups_ = std::make_shared<std::atomic<int>>(0);
 };

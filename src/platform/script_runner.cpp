@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/wake.h"
+#include "platform/my_android_java.h"
 
 namespace {
 
@@ -180,6 +181,11 @@ int ScriptRunner::Execute(const ScriptCommand& c) {
     if (a.size() != 1 || !Float(a[0], s) || s < 0) return Error("clock wants seconds"), 0;
     if (!host_.AdvanceClock(s)) return Error("clock: no clock to move here"), 0;
     return 0;
+  }
+  if (c.name == "toast") {
+    if (c.rest.empty()) return Error("toast wants a message"), 0;
+    MyAndroidJava::GetInstance().ShowToastMessage(c.rest);
+    return 1;
   }
   if (c.name == "celebrate") {
     int index = -1;

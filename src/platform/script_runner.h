@@ -11,7 +11,8 @@
 // down|tab, key back, resize W H, pause, resume, quit, deal DIFFICULTY ID…, dealnumber DIFFICULTY
 // NUMBER, solve, celebrate INDEX, clock SECONDS (moves the clock the ad cool-downs and the rating
 // prompt read forward), video (asks for a rewarded video as the reward panels do; state's
-// "scriptVideo" counts what it granted), screenshot FILE, log, state, drop PATH (the rest of the
+// "scriptVideo" counts what it granted), toast TEXT (the rest of the line, as the game's toast),
+// screenshot FILE, log, state, drop PATH (the rest of the
 // line, spaces and all, is the path of a file dropped on the window; the commands after it wait
 // until the file is taken or refused).
 // A deal sent while the game is not ready for one (still starting up) waits, frame after frame,

@@ -326,4 +326,31 @@ TEST_F(AdPolicyTest, RewardedVideoCallbacksRunOnceEachAFrameAfterTheClientsEvent
   EXPECT_EQ(heard.size(), 2u) << "each callback runs once";
 }
 
+// A video that closes without taking the app away (the desktop's own video) leaves no mark: the
+// next real absence still shows the cover. One that did take it away keeps the return block.
+TEST_F(AdPolicyTest, AVideoThatNeverPausedTheAppLeavesTheNextAbsenceARealOne) {
+  struct Case {
+    const char* what;
+    bool pausedDuringVideo;
+    bool markAfterClose;
+    bool coverOnNextReturn;
+  };
+  for (const Case c : {Case{"a video inside the game", false, false, true},
+                       Case{"a video that took the app away", true, true, false}}) {
+    Build();
+    Played(3);
+    Later(60s);
+    ads->ShowRewardVideo({}, {});
+    if (c.pausedDuringVideo) ads->OnApplicationPause(true);
+    events.videoRewarded();
+    events.videoDismissed();
+    h.Frames(2);
+    EXPECT_EQ(ads->notOutGame, c.markAfterClose) << c.what;
+    if (!c.pausedDuringVideo) ads->OnApplicationPause(true);
+    ads->OnApplicationPause(false);
+    EXPECT_EQ(ads->loadingShown(), c.coverOnNextReturn) << c.what;
+    EXPECT_FALSE(ads->notOutGame) << c.what;
+  }
+}
+
 }  // namespace

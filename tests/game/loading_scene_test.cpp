@@ -201,4 +201,29 @@ TEST(LoadingScene, ThePictureCoversTheScreenCroppedOnOneAxis) {
   }
 }
 
+// Either shape of screen shows the whole title: the wide composition on a landscape screen, the
+// tall one on a portrait screen, each only cropped where the art has room to spare.
+TEST(LoadingScene, TheTitleStaysInViewOnEveryShapeOfScreen) {
+  struct Case {
+    int w, h;
+    bool landscape;
+  };
+  for (const Case& c : {Case{1920, 1080, true}, Case{1280, 720, true}, Case{1024, 768, true}, Case{540, 960, false},
+                        Case{1080, 1920, false}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Harness h(c.w, c.h);
+    eng::Assets assets(testing_support::BuiltAssets(), h.app().sdl_renderer());
+    LoadingScene* loading = LoadingScene::Create(h.app().scene().root(), assets);
+    h.Frames(1);
+    EXPECT_EQ(loading->landscape(), c.landscape);
+    const fs::path shot = h.temp() / "start.png";
+    ASSERT_TRUE(h.app().Screenshot(shot));
+    eng::SurfacePtr frame(IMG_Load(shot.string().c_str()));
+    ASSERT_NE(frame, nullptr);
+    // The title's gold: the name is on screen, not cropped away.
+    const int gold = GoldPixels(frame.get(), 0, frame->h);
+    EXPECT_GT(gold, c.w * c.h / 250) << "the title is in view";
+  }
+}
+
 }  // namespace

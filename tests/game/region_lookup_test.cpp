@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/log.h"
@@ -82,6 +83,8 @@ TEST(RegionLookup, EveryBadAnswerLeavesItToTheDevicesCountryWithOneLineInTheLog)
       {"a huge body", TinyHttpServer::Response(200, huge), false},
       {"a redirect loop", "", true},
       {"no countryCode", TinyHttpServer::Response(200, R"({"status":"fail"})"), false},
+      {"an empty countryCode", TinyHttpServer::Response(200, R"({"countryCode":""})"), false},
+      {"a countryCode that is no text", TinyHttpServer::Response(200, R"({"countryCode":840})"), false},
       {"no answer at all", "", false},
   };
   for (const Case& c : cases) {
@@ -137,6 +140,45 @@ TEST(RegionLookup, ReturningToTheForegroundLooksAgain) {
   lookup.Settle();
   EXPECT_EQ(server.requests(), 2);
   EXPECT_TRUE(UserInfo::IsDevelopedRegions());
+}
+
+// A request waiting on a server that never answers sleeps without waking on a timer of its own,
+// and a cancel (what quitting does) wakes it at once rather than at its time-out, a minute away.
+TEST(RegionLookup, AHangingRequestSleepsUntilACancelWakesIt) {
+  TinyHttpServer server("");
+  HttpLimits patient;
+  patient.connectTimeoutMs = 60000;
+  patient.totalTimeoutMs = 60000;
+  CurlHttpGetter http(patient);
+  std::optional<HttpAnswer> answer;
+  http.Get(server.url(), [&](HttpAnswer a) { answer = std::move(a); });
+  for (int i = 0; i < 500 && server.requests() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(server.requests(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the request is sent and waits
+  const int waking = http.wakeups();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(http.wakeups(), waking) << "nothing wakes the waiting worker";
+  http.Poll();
+  EXPECT_FALSE(answer) << "still waiting";
+
+  http.Cancel();
+  for (int i = 0; i < 1500 && http.pending() > 0; ++i) {
+    http.Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(answer) << "the cancel ended the request before its time-out";
+  EXPECT_FALSE(answer->ok);
+  EXPECT_EQ(answer->error, "cancelled");
+  EXPECT_EQ(http.wakeups(), waking + 1) << "one wake-up: the cancel's";
+
+  // Quitting while a request hangs: the getter goes away without waiting for the time-out.
+  auto quitting = std::make_unique<CurlHttpGetter>(patient);
+  bool called = false;
+  quitting->Get(server.url(), [&](HttpAnswer) { called = true; });
+  for (int i = 0; i < 500 && server.requests() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(server.requests(), 2);
+  quitting.reset();
+  EXPECT_FALSE(called) << "no answer is handed to a getter that is gone";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ from common import (INK, LANDSCAPE, MUTED, PORTRAIT, WHITE, body, button, close_
                     switch, tab, text, title, write_archive)
 import magic
 import theme
+import toast
 import win
 
 BUNDLE = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "Bundle")
@@ -240,6 +241,7 @@ def main():
     write_archive(BUNDLE, "panelres", [("UITopPanel", top_bar()), ("UIBottomPanel", bottom_bar())])
     services.write(BUNDLE)
     magic.write(BUNDLE)
+    toast.write(BUNDLE)
     theme.main(BUNDLE)
     win.write(BUNDLE)
     solver.main(BUNDLE)
