@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "solver/rules.h"
 #include "solver/search_plan.h"
@@ -478,7 +481,8 @@ Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& 
       return result;
     }
     search.Reset();
-    cap *= plan.capGrowth;
+    // Past the budget a cap only means "uncapped" the next time round; this keeps it from wrapping.
+    cap = std::min(cap * plan.capGrowth, std::max<uint64_t>(limits.maxStates, 1));
   }
 }
 
