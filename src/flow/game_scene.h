@@ -80,6 +80,8 @@ struct GameSceneOptions {
   // The start picture already on screen (see LoadingScene); the scene keeps it above everything
   // it builds and the controller closes it when the table is ready. Null: no start picture.
   eng::Node* splashPicture = nullptr;
+  // The picture chooser (must outlive the scene); none: the desktop's, or none at all headless.
+  Gallery* gallery = nullptr;
 };
 
 class GameScene {

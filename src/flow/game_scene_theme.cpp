@@ -24,31 +24,40 @@
 
 namespace {
 
-// A chooser the game opens itself: the ad policy must not take the pause it may cause for the
-// player leaving.
+// A chooser the game opens itself: the ad policy must not take the pause it may cause
+// for the player leaving. Its answer ends the mark unless the app really was paused meanwhile.
 class GameOwnGallery final : public Gallery {
  public:
-  GameOwnGallery(std::unique_ptr<Gallery> chooser, std::function<GameAdPolicy*()> ads)
-      : chooser_(std::move(chooser)), ads_(std::move(ads)) {}
+  // `owned` may be null when `chooser` is someone else's.
+  GameOwnGallery(std::unique_ptr<Gallery> owned, Gallery& chooser, std::function<GameAdPolicy*()> ads)
+      : owned_(std::move(owned)), chooser_(chooser), ads_(std::move(ads)) {}
   std::shared_ptr<eng::BackgroundJob<GalleryPick>> OpenGallery(const std::string& title) override {
     if (GameAdPolicy* ads = ads_()) ads->SetNotOutGame();
-    return chooser_->OpenGallery(title);
+    return chooser_.OpenGallery(title);
+  }
+  void Answered() override {
+    if (GameAdPolicy* ads = ads_()) ads->EndNotOutGame();
+    chooser_.Answered();
   }
 
  private:
-  std::unique_ptr<Gallery> chooser_;
+  std::unique_ptr<Gallery> owned_;
+  Gallery& chooser_;
   std::function<GameAdPolicy*()> ads_;
 };
 
 }  // namespace
 
 void GameScene::BuildThemePanel(std::function<void(eng::Node& root)> bindTemplate) {
-  std::unique_ptr<Gallery> chooser;
-  if (app_.config().headless)
-    chooser = std::make_unique<NoGallery>();
-  else
-    chooser = std::make_unique<DesktopGallery>();
-  gallery_ = std::make_unique<GameOwnGallery>(std::move(chooser), [this]() -> GameAdPolicy* {
+  std::unique_ptr<Gallery> owned;
+  if (!options_.gallery) {
+    if (app_.config().headless)
+      owned = std::make_unique<NoGallery>();
+    else
+      owned = std::make_unique<DesktopGallery>();
+  }
+  Gallery& chooser = options_.gallery ? *options_.gallery : *owned;
+  gallery_ = std::make_unique<GameOwnGallery>(std::move(owned), chooser, [this]() -> GameAdPolicy* {
     return services_ ? services_->ads() : nullptr;
   });
   ThemePanelServices s;

@@ -20,6 +20,8 @@ class Gallery {
   virtual ~Gallery() = default;
   // Shows a chooser of picture files titled `title`.
   virtual std::shared_ptr<eng::BackgroundJob<GalleryPick>> OpenGallery(const std::string& title) = 0;
+  // The chooser's answer has been taken: the game is back from it.
+  virtual void Answered() {}
 };
 
 // No chooser here (headless runs): every opening answers at once with that error.

@@ -80,6 +80,7 @@ class GameAdManager final : public MyAdManager, public GameAdPolicy {
   // The bottom bar and the magic button: wanted visibility = show and CanShowAD().
   void ShowBanner(bool show) override;
   void SetNotOutGame() override { MarkNotOutGame(); }
+  void EndNotOutGame() override { ClearUnusedNotOutGame(); }
   bool TakesBackKey() override { return sdk().OnBackKey(); }
 
   // The coming pause is the game's own (a video, an ad, the photo gallery).

@@ -30,6 +30,8 @@ class GameAdPolicy {
   virtual void ShowBanner(bool) { Say(); }
   // The coming pause of the app is the game's own (a video, an ad, the photo gallery).
   virtual void SetNotOutGame() { Say(); }
+  // The game's own screen announced by SetNotOutGame has closed.
+  virtual void EndNotOutGame() {}
   // The back key, first: true when an ad on screen took it (and the game ignores it).
   virtual bool TakesBackKey() { return false; }
 

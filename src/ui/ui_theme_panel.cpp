@@ -377,6 +377,7 @@ eng::Task UIThemePanel::ChooseTask(UserPictureKind kind) {
   const auto* pending = job.get();
   co_await eng::Until([pending] { return pending->ready(); });
   GalleryPick pick = job->Take();
+  services_.gallery->Answered();
   if (!pick.error.empty()) {
     eng::LogError("UIThemePanel: no file chooser: " + pick.error);
     ShowMessage(kNoChooserKey);

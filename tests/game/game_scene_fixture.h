@@ -73,6 +73,8 @@ class GameSceneFixture {
   std::unique_ptr<GameScriptHost> host;
   // The rewarded videos the next Open gives the scene; none: none.
   RewardVideo* rewardVideo = nullptr;
+  // The picture chooser the next Open gives the scene; none: the scene's own.
+  Gallery* gallery = nullptr;
 
  private:
   std::string language_;
@@ -84,7 +86,7 @@ class GameSceneFixture {
     assets = std::make_unique<eng::Assets>(testing_support::BuiltAssets(), h.app().sdl_renderer());
     if (!audio.is_open()) audio.Open();
     scene = std::make_unique<GameScene>(h.app(), *assets, DataManager::Instance(), &audio,
-                                        GameSceneOptions{language_, h.temp() / "data" / "files", rewardVideo});
+                                        GameSceneOptions{language_, h.temp() / "data" / "files", rewardVideo, nullptr, gallery});
     host = std::make_unique<GameScriptHost>(h.app(), *scene);
   }
   void Close() {

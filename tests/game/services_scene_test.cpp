@@ -9,6 +9,7 @@
 #include "engine/pref_store.h"
 #include "flow/game_controller.h"
 #include "game_scene_fixture.h"
+#include "platform/gallery.h"
 #include "platform/game_ad_manager.h"
 #include "platform/game_services.h"
 #include "platform/reward_video.h"
@@ -112,7 +113,7 @@ TEST(ServicesScene, TheScenePublishesTheHouseVideosToTheRewardPanels) {
 
 // The theme panel's coin strip shows its add button while a video is ready and hides it when
 // one shows; opening the file chooser marks the coming pause as the game's own, not the player's.
-TEST(ServicesScene, AVideoHidesTheStripsAddButtonAndTheChooserIsTheGamesOwnPause) {
+TEST(ServicesScene, AVideoHidesTheStripsAddButton) {
   GameSceneFixture f;
   f.StartPlaying();
   f.UI().Open(UIPanelType::theme);
@@ -125,13 +126,45 @@ TEST(ServicesScene, AVideoHidesTheStripsAddButtonAndTheChooserIsTheGamesOwnPause
   EXPECT_FALSE(strip->addShown());
   ASSERT_TRUE(f.Press("CloseButton"));
   f.h.Frames(2);
+}
 
-  GameAdManager* ads = f.scene->services().ads();
-  ASSERT_NE(ads, nullptr);
-  ads->notOutGame = false;
-  ASSERT_TRUE(f.Press("addBackground"));
-  f.h.Frames(2);
-  EXPECT_TRUE(ads->notOutGame);
+// A chooser that answers when the test says.
+class HeldGallery final : public Gallery {
+ public:
+  std::shared_ptr<eng::BackgroundJob<GalleryPick>> OpenGallery(const std::string&) override {
+    job = std::make_shared<eng::BackgroundJob<GalleryPick>>();
+    return job;
+  }
+  std::shared_ptr<eng::BackgroundJob<GalleryPick>> job;
+};
+
+TEST(ServicesScene, TheChooserIsTheGamesOwnPauseUntilItAnswers) {
+  struct Case {
+    const char* what;
+    bool appPausedMeanwhile;
+    bool markAfterAnswer;
+  };
+  for (const Case c : {Case{"a chooser over the game", false, false},
+                       Case{"a chooser that took the app away", true, true}}) {
+    GameSceneFixture f;
+    HeldGallery chooser;
+    f.gallery = &chooser;
+    f.Restart();
+    f.StartPlaying();
+    f.UI().Open(UIPanelType::theme);
+    f.h.Frames(60);
+    GameAdManager* ads = f.scene->services().ads();
+    ASSERT_NE(ads, nullptr);
+    ads->notOutGame = false;
+    ASSERT_TRUE(f.Press("addBackground")) << c.what;
+    f.h.Frames(2);
+    ASSERT_TRUE(chooser.job) << c.what;
+    EXPECT_TRUE(ads->notOutGame) << c.what << ": open";
+    if (c.appPausedMeanwhile) ads->OnApplicationPause(true);
+    chooser.job->Finish({std::nullopt, ""});
+    f.h.Frames(2);
+    EXPECT_EQ(ads->notOutGame, c.markAfterAnswer) << c.what;
+  }
 }
 
 }  // namespace
