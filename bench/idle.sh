@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The game at rest in a real window on Xvfb: the CPU time and the context switches (wake-ups) of
-# all its threads over 10 s with nothing touched, from 3 s after the table shows, with the play
-# clock standing still (no move made) and running (one deal made); and the proportional set size
-# after start at 540x960 and 1080x1920, with where it goes (heap and anonymous memory, shared
-# memory, mapped files). Usage: idle.sh BINARY ASSETS [SECONDS]
+# all its threads over 10 s with nothing touched: with the play clock standing still (from 3 s
+# after the table shows, no move made), with it running (from 1 s after a deal, so the window
+# ends before the automatic hint is due 15 s after that move), and with the automatic hint's
+# glow cycling (from 1 s after it began); and the proportional set size after start at 540x960
+# and 1080x1920, with where it goes (heap and anonymous memory, shared memory, mapped files).
+# Usage: idle.sh BINARY ASSETS [SECONDS]
 set -euo pipefail
 bin=$1
 assets=$2
@@ -18,9 +20,11 @@ cleanup() {
 }
 trap cleanup EXIT
 command -v Xvfb >/dev/null || { echo "idle probe skipped: no Xvfb"; exit 0; }
-Xvfb :96 -screen 0 2200x2200x24 -nolisten tcp >/dev/null 2>&1 &
+# A display number of its own, so that probes running side by side do not meet.
+Xvfb -displayfd 9 -screen 0 2200x2200x24 -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
-sleep 1
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(head -1 "$work/display")
 
 # Sums over the threads of $1: "<cpu ns> <context switches> <main-thread switches>". CPU time
 # comes from schedstat (nanoseconds) where the kernel has it, else from stat (clock ticks).
@@ -41,7 +45,9 @@ sample() {
   echo "$cpu $sw $main"
 }
 
-# PSS in KiB from smaps_rollup, and by kind of mapping from smaps.
+# PSS in KiB from smaps_rollup, and by kind of mapping from smaps. Pages shared with other
+# processes (the libraries, with every other program that maps them; the window's memory, with
+# the X server) count in part, so the resident size beside each kind shows what it would cost alone.
 pss() { awk '/^Pss:/ {print $2}' /proc/"$1"/smaps_rollup; }
 breakdown() {
   awk 'function kind(n) {
@@ -53,14 +59,15 @@ breakdown() {
        }
        /^[0-9a-f]+-[0-9a-f]+ / {k = kind($6)}
        /^Pss:/ {sum[k] += $2}
-       END {for (x in sum) printf "    %-14s %6.1f MiB\n", x, sum[x] / 1024}' /proc/"$1"/smaps | sort
+       /^Rss:/ {rss[k] += $2}
+       END {for (x in sum) printf "    %-14s %6.1f MiB (resident %.1f MiB)\n", x, sum[x] / 1024, rss[x] / 1024}' /proc/"$1"/smaps | sort
 }
 
 # Starts the game in a window with a script on a pipe held open; waits for the table.
 start() {
   local size=$1 data=$2
   mkfifo "$work/in"
-  env DISPLAY=:96 SDL_VIDEODRIVER=x11 ${AUDIO:+SDL_AUDIODRIVER=$AUDIO} "$bin" --assets "$assets" --data-dir "$data" \
+  env DISPLAY="$display" SDL_VIDEODRIVER=x11 ${AUDIO:+SDL_AUDIODRIVER=$AUDIO} "$bin" --assets "$assets" --data-dir "$data" \
     --size "$size" --script - <"$work/in" >"$work/out" 2>"$work/log" &
   game=$!
   exec 7>"$work/in"
@@ -77,10 +84,17 @@ stop() {
   rm -f "$work/in"
 }
 
-# One rest of $seconds after a settling 3 s: prints the figures.
+# The automatic hint's timer as the game reports it now (15 or more: the glow has begun).
+hint_timer() {
+  echo state >&7
+  sleep 0.3
+  grep -o '"autoHintTimer":[0-9.e+-]*' "$work/out" | tail -1 | cut -d: -f2
+}
+
+# One rest of $seconds after settling $2 s (3 by default): prints the figures.
 rest() {
   local what=$1
-  sleep 3
+  sleep "${2:-3}"
   read -r c0 s0 m0 < <(sample "$game")
   sleep "$seconds"
   read -r c1 s1 m1 < <(sample "$game")
@@ -101,8 +115,16 @@ for audio in "" dummy; do
     printf 'PSS after start at 540x960: %s MiB\n' "$(awk -v k="$(pss "$game")" 'BEGIN {printf "%.1f", k / 1024}')"
     breakdown "$game"
   fi
+  # A deal: a move, which also starts the automatic hint's 15 s afresh once it has landed.
   echo "key space" >&7
-  rest "clock running$label"
+  rest "clock running$label" 1
+  if [ -z "$audio" ]; then
+    printf '  automatic hint timer after it: %s s\n' "$(hint_timer)"
+    # The hint is due 15 s after the move; its glow then cycles until the player touches anything.
+    sleep $((15 - seconds > 0 ? 15 - seconds : 0))
+    rest "automatic hint glowing$label" 1
+    printf '  automatic hint timer after it: %s s\n' "$(hint_timer)"
+  fi
   stop
   rm -rf "$work/still"
 done

@@ -225,8 +225,11 @@ std::string Archive::Label(const fs::path& file) const {
 }
 
 DecodedPicture Archive::TakePicture(const AssetInfo& info, int detail) {
-  const DecodeRequest request{info.file, owner_.decodes_for_software(), detail};
   const auto it = prefetched_.find(&info);
+  // A reference that takes any detail (a template's sprite) takes a decoding under way at the
+  // level it was started at, rather than decoding the whole picture beside it.
+  if (detail < 0) detail = it != prefetched_.end() ? it->second.detail : 0;
+  const DecodeRequest request{info.file, owner_.decodes_for_software(), detail};
   if (it == prefetched_.end()) return Decode(request);
   const bool fineEnough = it->second.detail <= detail;
   DecodedPicture decoded = it->second.picture.get();
@@ -270,7 +273,7 @@ bool Archive::RefineAtlas(std::string_view name, int detail) {
 
 SpritePtr Archive::LoadSpriteAsset(const AssetInfo& info, int detail) {
   if (auto it = sprites_.find(info.name); it != sprites_.end() && HoldsAtDetail(info, detail)) return it->second;
-  return MakeSpriteAsset(info, TakePicture(info, std::max(detail, 0)));
+  return MakeSpriteAsset(info, TakePicture(info, detail));
 }
 
 SpritePtr Archive::MakeSpriteAsset(const AssetInfo& info, DecodedPicture picture) {
@@ -310,7 +313,7 @@ const std::vector<SpritePtr>* Archive::Atlas(const AssetInfo& info, int detail) 
     prefetched_.erase(&info);
     return &cells;
   }
-  DecodedPicture decoded = TakePicture(info, std::max(detail, 0));
+  DecodedPicture decoded = TakePicture(info, detail);
   if (!decoded.ok()) {
     LogError(fmt::format("Assets: cannot load atlas '{}' from {}: {}", info.name, Label(info.file), decoded.error));
     return &cells;

@@ -118,7 +118,8 @@ class Archive : public Trackable {
   SpritePtr FindCell(std::string_view cell);
   std::string Label(const std::filesystem::path& file) const;
   // The entry's picture at `detail`: the prefetched one when decoding was started at that level,
-  // else decoded now.
+  // else decoded now. A negative `detail` (any) takes a prefetched one at its level, else the
+  // whole picture.
   DecodedPicture TakePicture(const AssetInfo& info, int detail);
 
   Assets& owner_;

@@ -728,11 +728,12 @@ struct SoftRaster::Command {
   long Hidden(int xa, int xb, int ya, int yb) const {
     return static_cast<long>(std::max(0, std::min(xb, ox1) - std::max(xa, ox0))) * std::max(0, std::min(yb, oy1) - std::max(ya, oy0));
   }
-  // Draws the quad's pixels of row y but those in [cutA, cutB) (hidden by a later quad); each
-  // pixel drawn has exactly the value it has when the whole row is drawn.
-  void DrawRow(uint32_t* row, int y, const SpanKernels& k, int cutA = 0, int cutB = 0) const;
+  // Draws the quad's pixels of row y inside [clipX0, clipX1) but those in [cutA, cutB) (hidden
+  // by a later quad); each pixel drawn has exactly the value it has when the whole row is drawn.
+  void DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, int cutA = 0, int cutB = 0) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
-  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int cutA, int cutB) const;
+  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int clipX0, int clipX1, int cutA,
+                int cutB) const;
 };
 
 // What a quad was asked to draw, and the rows it may touch: two frames whose quads compare
@@ -742,9 +743,11 @@ struct SoftRaster::QuadKey {
   std::array<float, 18> numbers{};
   std::array<int, 8> rects{};
   int y0 = 0, y1 = 0;
+  int x0 = 0, x1 = 0;
   bool operator==(const QuadKey&) const = default;
 
-  QuadKey(const SoftQuad& q, int top, int bottom) : picture(q.texture ? q.texture->serial() : 0), y0(top), y1(bottom) {
+  QuadKey(const SoftQuad& q, int top, int bottom, int left, int right)
+      : picture(q.texture ? q.texture->serial() : 0), y0(top), y1(bottom), x0(left), x1(right) {
     const Affine& m = q.to_screen;
     numbers = {m.a, m.b, m.tx, m.c, m.d, m.ty, q.whole.x, q.whole.y, q.whole.w, q.whole.h,
                q.cell.s0, q.cell.s1, q.cell.t0, q.cell.t1, q.tint.r, q.tint.g, q.tint.b, q.tint.a};
@@ -862,7 +865,7 @@ void SoftRaster::Add(const SoftQuad& q) {
   c.SetTint(q.tint);
   if (q.texture && !c.SetTexture(q)) return;
   commands_.push_back(c);
-  keys_.emplace_back(q, c.y0, c.y1);
+  keys_.emplace_back(q, c.y0, c.y1, c.x0, c.x1);
 }
 
 std::array<Vec2, 4> SoftRaster::CellCorners(const SoftQuad& q) {
@@ -978,17 +981,19 @@ void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double co
   k.edge(dst, image, ToFixed(u), ToFixed(v), color, cover);
 }
 
-void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k, int cutA,
-                                   int cutB) const {
-  // The parts of [xa, xb) left of and right of the cut, each drawn as a piece of the whole span
-  // (same kernel, same fixed-point positions), so their pixels are those of the whole.
-  const int leftEnd = cutB > cutA ? std::clamp(cutA, xa, xb) : xb;
-  const int rightStart = cutB > cutA ? std::clamp(cutB, leftEnd, xb) : xb;
-  const auto pieces = [&](auto draw) {
-    if (leftEnd > xa) draw(xa, leftEnd);
-    if (xb > rightStart) draw(rightStart, xb);
-  };
+void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k, int clipX0,
+                                   int clipX1, int cutA, int cutB) const {
   const int n = xb - xa;
+  // Every choice below is made for the whole span; only the pixels inside the clip and outside
+  // the cut are written, each with the texel position the whole span steps to there.
+  const int ca = std::max(xa, clipX0), cb = std::min(xb, clipX1);
+  if (ca >= cb) return;
+  const int leftEnd = cutB > cutA ? std::clamp(cutA, ca, cb) : cb;
+  const int rightStart = cutB > cutA ? std::clamp(cutB, leftEnd, cb) : cb;
+  const auto pieces = [&](auto draw) {
+    if (leftEnd > ca) draw(ca, leftEnd);
+    if (cb > rightStart) draw(rightStart, cb);
+  };
   if (!image) {
     pieces([&](int a, int b) { k.solid(row + a, b - a, color); });
     return;
@@ -1016,7 +1021,8 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
   });
 }
 
-void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, int cutA, int cutB) const {
+void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, int cutA,
+                                  int cutB) const {
   const double Y = y + 0.5;
   const double sRow = s.base + s.dy * Y, tRow = t.base + t.dy * Y;
   Span outer{x0, x1};
@@ -1028,20 +1034,22 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, in
   t.Inner(tRow, inner);
   if (inner.empty()) inner = {outer.x1, outer.x1};
   auto edges = [&](int from, int to) {
-    for (int x = from; x < to; ++x) {
+    for (int x = std::max(from, clipX0); x < std::min(to, clipX1); ++x) {
       if (x >= cutA && x < cutB) continue;
       const double X = x + 0.5;
       EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X), k);
     }
   };
   edges(outer.x0, inner.x0);
-  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k, cutA, cutB);
+  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k, clipX0, clipX1, cutA, cutB);
   edges(inner.x1, outer.x1);
 }
 
 void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
   const int ya = strip * kStripRows, yb = std::min(height_, ya + kStripRows);
-  for (int y = ya; y < yb; ++y) std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), width_, clear_);
+  const int xa = std::clamp(columns_.first, 0, width_), xb = std::clamp(columns_.second, xa, width_);
+  for (int y = ya; y < yb; ++y)
+    std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + xa, xb - xa, clear_);
   if (kernel_ == SoftKernel::Pixman) {
     DrawStripWithPixman(ya, yb, pixels, pitch);
     return;
@@ -1050,12 +1058,12 @@ void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
   for (size_t i = 0; i < commands_.size(); ++i) {
     const Command& c = commands_[i];
     const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
-    if (from >= to) continue;
+    if (from >= to || c.x1 <= xa || c.x0 >= xb) continue;
     // The later quad hiding most of this one's part of the strip: its opaque box is not drawn.
-    const Command* cover = skip_hidden_ ? MostHiding(i, c.x0, c.x1, from, to) : nullptr;
+    const Command* cover = skip_hidden_ ? MostHiding(i, std::max(c.x0, xa), std::min(c.x1, xb), from, to) : nullptr;
     for (int y = from; y < to; ++y) {
       const bool cut = cover && y >= cover->oy0 && y < cover->oy1;
-      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels,
+      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels, xa, xb,
                 cut ? cover->ox0 : 0, cut ? cover->ox1 : 0);
     }
   }
@@ -1074,7 +1082,7 @@ bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
          height_ == last_height_ && clear_ == last_clear_;
 }
 
-void SoftRaster::ChangedStrips(std::vector<int>& strips) {
+std::pair<int, int> SoftRaster::ChangedStrips(std::vector<int>& strips) {
   const std::vector<QuadKey>& was = last_keys_;
   const std::vector<QuadKey>& is = keys_;
   // The quads the two frames share at their start and at their end draw alike; what lies
@@ -1086,20 +1094,28 @@ void SoftRaster::ChangedStrips(std::vector<int>& strips) {
   while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
   const int count = (height_ + kStripRows - 1) / kStripRows;
   dirty_.assign(static_cast<size_t>(count), 0);
+  int left = width_, right = 0;
   for (const auto* list : {&was, &is})
     for (size_t i = head; i < list->size() - tail; ++i) {
       const int from = std::max((*list)[i].y0, 0), to = std::min((*list)[i].y1, height_);
       for (int k = from / kStripRows; k < count && k * kStripRows < to; ++k) dirty_[static_cast<size_t>(k)] = 1;
+      left = std::min(left, (*list)[i].x0);
+      right = std::max(right, (*list)[i].x1);
     }
   for (int k = 0; k < count; ++k)
     if (dirty_[static_cast<size_t>(k)]) strips.push_back(k);
+  return {std::max(left, 0), std::min(right, width_)};
 }
 
 void SoftRaster::Finish(void* pixels, int pitch, bool kept) {
   auto* bytes = static_cast<uint8_t*>(pixels);
   strips_.clear();
+  columns_ = {0, width_};
   if (kept && SameFrameAsLast(pixels, pitch)) {
-    ChangedStrips(strips_);
+    const auto changed = ChangedStrips(strips_);
+    // The columns beside what changed keep the last frame's pixels too (the pixman kernel
+    // draws whole rows).
+    if (kernel_ != SoftKernel::Pixman && changed.first < changed.second) columns_ = changed;
   } else {
     for (int k = 0; k * kStripRows < height_; ++k) strips_.push_back(k);
   }

@@ -176,8 +176,9 @@ class SoftRaster {
   const Command* MostHiding(size_t i, int xa, int xb, int ya, int yb) const;
   void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
   static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
-  // Appends the strips touched by the quads that differ from the last frame's, in order.
-  void ChangedStrips(std::vector<int>& strips);
+  // Appends the strips touched by the quads that differ from the last frame's, in order, and
+  // answers the columns [first, second) those quads touch.
+  std::pair<int, int> ChangedStrips(std::vector<int>& strips);
   bool SameFrameAsLast(const void* pixels, int pitch) const;
 
   int width_ = 0, height_ = 0;
@@ -193,6 +194,8 @@ class SoftRaster {
   bool skip_hidden_ = true;
   std::vector<int> strips_;      // the strips this Finish draws (kept to spare an allocation a frame)
   std::vector<uint8_t> dirty_;   // per strip: touched by a changed quad
+  // The columns [first, second) the strips of the frame being finished are drawn in.
+  std::pair<int, int> columns_{0, 0};
   std::unique_ptr<Workers> workers_;
 };
 

@@ -34,6 +34,9 @@ void LoadingScene::PickPicture(bool landscape) {
     sprite = archive->Sprite(kPicture);
     landscape_ = false;
   }
+  // The picture is held by its image alone, so it goes with the loading node (a turn of the
+  // screen opens the archive again).
+  if (archive) assets_->Release(kArchive);
   if (sprite) {
     image->set_sprite(std::move(sprite));
     picture->SetActive(true);

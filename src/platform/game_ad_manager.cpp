@@ -105,7 +105,10 @@ LocalItAD* GameAdManager::BuildLocalAD() {
     return nullptr;
   }
   eng::Node* root = eng::Instantiate(*pfb, *layer);
-  localAD_ = LocalItAD::Attach(*root, services().layout, [this] { OpenNextPromotedStore(); });
+  localAD_ = LocalItAD::Attach(*root, services().layout, [this] {
+    OpenNextPromotedStore();
+    DropLocalAD();
+  });
   if (ads_.releaseLocalAD) {
     if (DelayManager* delays = DelayManager::Instance()) delays->DelayCallBack(kLocalADReleaseDelay, ads_.releaseLocalAD);
   }
@@ -129,7 +132,13 @@ void GameAdManager::OpenNextPromotedStore() {
 
 void GameAdManager::CloseItLocalAD() {
   if (LocalItAD* view = localAD_.Get()) view->Close();
+  DropLocalAD();
   SetBannerShowNotLogic();
+}
+
+void GameAdManager::DropLocalAD() {
+  if (LocalItAD* view = localAD_.Get()) view->node().Destroy();
+  localAD_ = {};
 }
 
 bool GameAdManager::IsItLocalADShow() const {

@@ -110,6 +110,8 @@ class GameAdManager final : public MyAdManager, public GameAdPolicy {
   std::chrono::system_clock::time_point Now() const;
   void ShowLoading(bool shown);
   LocalItAD* BuildLocalAD();
+  // Puts the closed cross-promotion away with its full-screen pictures; the next one is built anew.
+  void DropLocalAD();
   void OpenNextPromotedStore();
 
   GameAdManagerServices ads_;

@@ -98,6 +98,12 @@ GameServices::GameServices(GameServicesSetup setup) : setup_(std::move(setup)), 
   HouseAdServices house;
   house.layer = adsNode;
   house.videoPfb = [pfb] { return pfb("HouseVideo"); };
+  house.videoAvailable = [assets] {
+    const eng::Archive* archive = assets->Open(kAdArchive);
+    const eng::AssetInfo* info = archive ? archive->Info("HouseVideo") : nullptr;
+    return info && info->type == eng::AssetType::Template;
+  };
+  house.releaseVideo = [assets] { assets->Release(kAdArchive); };
   auto provider = std::make_unique<HouseAdProvider>(std::move(house));
   house_ = provider.get();
 

@@ -24,8 +24,15 @@ void HouseAdProvider::LoadInterstitial() { Raise(events_->interstitialFailed); }
 bool HouseAdProvider::ShowInterstitial(int) { return false; }
 
 void HouseAdProvider::LoadRewardVideo() {
-  if (!pfb_ && services_.videoPfb) pfb_ = services_.videoPfb();
-  if (pfb_ && services_.layer) {
+  if (!ready_ && services_.layer) {
+    if (services_.videoAvailable) {
+      ready_ = services_.videoPfb && services_.videoAvailable();
+    } else if (services_.videoPfb) {
+      shown_->pfb = services_.videoPfb();
+      ready_ = shown_->pfb != nullptr;
+    }
+  }
+  if (ready_) {
     Raise(events_->videoLoaded);
   } else {
     eng::LogError("ads: the house video has no template or layer; no rewarded videos");
@@ -33,20 +40,34 @@ void HouseAdProvider::LoadRewardVideo() {
   }
 }
 
-bool HouseAdProvider::IsRewardVideoLoaded() const { return pfb_ && services_.layer && !VideoShown(); }
+bool HouseAdProvider::IsRewardVideoLoaded() const { return ready_ && services_.layer && !VideoShown(); }
 
 HouseVideoView* HouseAdProvider::view() const {
-  eng::Node* node = viewNode_.Get();
+  eng::Node* node = shown_->view.Get();
   return node ? node->GetComponent<HouseVideoView>() : nullptr;
+}
+
+void HouseAdProvider::Shown::PutAway() {
+  if (eng::Node* node = view.Get()) node->Destroy();
+  view = {};
+  pfb.reset();
+  if (release) release();
 }
 
 HouseVideoView* HouseAdProvider::BuildView() {
   if (HouseVideoView* existing = view()) return existing;
-  if (!pfb_ || !services_.layer) return nullptr;
-  eng::Node* root = eng::Instantiate(*pfb_, *services_.layer);
-  viewNode_ = root;
+  if (!ready_ || !services_.layer) return nullptr;
+  if (!shown_->pfb && services_.videoPfb) shown_->pfb = services_.videoPfb();
+  if (!shown_->pfb) return nullptr;
+  shown_->release = services_.releaseVideo;
+  eng::Node* root = eng::Instantiate(*shown_->pfb, *services_.layer);
+  shown_->view = root;
   return HouseVideoView::Attach(
-      *root, [events = events_] { Raise(events->videoRewarded); }, [events = events_] { Raise(events->videoDismissed); });
+      *root, [events = events_] { Raise(events->videoRewarded); },
+      [events = events_, shown = shown_] {
+        Raise(events->videoDismissed);
+        shown->PutAway();
+      });
 }
 
 bool HouseAdProvider::ShowRewardVideo() {
@@ -66,7 +87,7 @@ bool HouseAdProvider::OnBackKey() {
 }
 
 void HouseAdProvider::CleanUp() {
-  if (eng::Node* node = viewNode_.Get()) node->Destroy();
+  if (eng::Node* node = shown_->view.Get()) node->Destroy();
 }
 
 bool HouseAdProvider::VideoShown() const {

@@ -19,6 +19,11 @@ struct HouseAdServices {
   eng::Node* layer = nullptr;
   // The video's template ("HouseVideo"); none: no video is ever loaded.
   std::function<std::shared_ptr<const eng::Template>()> videoPfb;
+  // Whether the template is there, without loading it: its full-screen pictures are decoded
+  // only when a video shows. None: the template is loaded to find out.
+  std::function<bool()> videoAvailable;
+  // Lets go of what the template was loaded from, once a shown video is put away.
+  std::function<void()> releaseVideo;
 };
 
 class HouseAdProvider final : public AdSdk {
@@ -53,9 +58,18 @@ class HouseAdProvider final : public AdSdk {
   HouseVideoView* BuildView();
   static void Raise(const std::function<void()>& event);
 
+  // The template and view of a video while one is shown; put away when it is closed, so its
+  // pictures are held only while they show.
+  struct Shown {
+    std::shared_ptr<const eng::Template> pfb;
+    eng::Handle<eng::Node> view;
+    std::function<void()> release;
+    void PutAway();
+  };
+
   HouseAdServices services_;
   // Shared with the view's callbacks, which may run after the provider is gone.
   std::shared_ptr<AdSdkEvents> events_ = std::make_shared<AdSdkEvents>();
-  std::shared_ptr<const eng::Template> pfb_;
-  eng::Handle<eng::Node> viewNode_;
+  std::shared_ptr<Shown> shown_ = std::make_shared<Shown>();
+  bool ready_ = false;
 };

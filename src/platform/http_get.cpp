@@ -1,10 +1,9 @@
 #include "platform/http_get.h"
 
-#include <curl/curl.h>
-
 #include <thread>
 
 #include "engine/wake.h"
+#include "platform/curl_library.h"
 
 namespace {
 
@@ -25,24 +24,19 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-void GlobalInitOnce() {
-  static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-  (void)done;
-}
-
-void SetOptions(CURL* curl, const std::string& url, const HttpLimits& limits, Body& body, char* errorText) {
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+void SetOptions(const CurlLibrary& api, CURL* curl, const std::string& url, const HttpLimits& limits, Body& body, char* errorText) {
+  api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+  api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
+  api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+  api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+  api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, Write);
+  api.easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+  api.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
 }
 
 }  // namespace
@@ -50,6 +44,8 @@ void SetOptions(CURL* curl, const std::string& url, const HttpLimits& limits, Bo
 struct CurlHttpGetter::Request {
   std::function<void(HttpAnswer)> done;
   std::string url;
+  // The library, loaded by the first request; none when it cannot be (`answer` says why).
+  const CurlLibrary* api = nullptr;
   // Made and freed on the main thread; the worker drives it, the main thread only wakes it.
   CURLM* multi = nullptr;
   std::atomic<bool> cancel{false};
@@ -60,17 +56,19 @@ struct CurlHttpGetter::Request {
 
   ~Request() {
     if (worker.joinable()) worker.join();
-    if (multi) curl_multi_cleanup(multi);
+    if (multi) api->multi_cleanup(multi);
   }
   void Stop() {
     cancel.store(true);
-    if (multi) curl_multi_wakeup(multi);
+    if (multi) api->multi_wakeup(multi);
   }
 };
 
 void CurlHttpGetter::Run(Request& request, const HttpLimits& limits, std::atomic<int>& wakeups) {
   HttpAnswer& answer = request.answer;
-  CURL* curl = request.multi ? curl_easy_init() : nullptr;
+  if (!request.api) return;
+  const CurlLibrary& api = *request.api;
+  CURL* curl = request.multi ? api.easy_init() : nullptr;
   if (!curl) {
     answer.error = "the HTTP client could not start";
     return;
@@ -78,19 +76,19 @@ void CurlHttpGetter::Run(Request& request, const HttpLimits& limits, std::atomic
   Body body;
   body.limit = limits.maxBytes;
   char errorText[CURL_ERROR_SIZE] = {};
-  SetOptions(curl, request.url, limits, body, errorText);
-  curl_multi_add_handle(request.multi, curl);
+  SetOptions(api, curl, request.url, limits, body, errorText);
+  api.multi_add_handle(request.multi, curl);
   CURLcode result = CURLE_OK;
   bool done = false;
   std::string multiError;
   while (!request.cancel.load()) {
     int running = 0;
-    if (const CURLMcode m = curl_multi_perform(request.multi, &running); m != CURLM_OK) {
-      multiError = curl_multi_strerror(m);
+    if (const CURLMcode m = api.multi_perform(request.multi, &running); m != CURLM_OK) {
+      multiError = api.multi_strerror(m);
       break;
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(request.multi, &left))
+    while (CURLMsg* msg = api.multi_info_read(request.multi, &left))
       if (msg->msg == CURLMSG_DONE) {
         result = msg->data.result;
         done = true;
@@ -99,15 +97,15 @@ void CurlHttpGetter::Run(Request& request, const HttpLimits& limits, std::atomic
     // Sleeps until the socket is ready, curl's next deadline (it shortens the wait to it) or a
     // cancel's wake-up; the bound here is only a backstop past the total time-out.
     const int backstop = static_cast<int>(limits.totalTimeoutMs + limits.connectTimeoutMs + 1000);
-    if (const CURLMcode m = curl_multi_poll(request.multi, nullptr, 0, backstop, nullptr); m != CURLM_OK) {
-      multiError = curl_multi_strerror(m);
+    if (const CURLMcode m = api.multi_poll(request.multi, nullptr, 0, backstop, nullptr); m != CURLM_OK) {
+      multiError = api.multi_strerror(m);
       break;
     }
     ++wakeups;
   }
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
-  curl_multi_remove_handle(request.multi, curl);
-  curl_easy_cleanup(curl);
+  api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+  api.multi_remove_handle(request.multi, curl);
+  api.easy_cleanup(curl);
   if (request.cancel.load()) {
     answer.error = "cancelled";
   } else if (!multiError.empty()) {
@@ -117,7 +115,7 @@ void CurlHttpGetter::Run(Request& request, const HttpLimits& limits, std::atomic
   } else if (!done) {
     answer.error = "the request ended without an answer";
   } else if (result != CURLE_OK) {
-    answer.error = errorText[0] ? errorText : curl_easy_strerror(result);
+    answer.error = errorText[0] ? errorText : api.easy_strerror(result);
   } else if (answer.status < 200 || answer.status >= 300) {
     answer.error = "HTTP status " + std::to_string(answer.status);
   } else {
@@ -126,7 +124,7 @@ void CurlHttpGetter::Run(Request& request, const HttpLimits& limits, std::atomic
   }
 }
 
-CurlHttpGetter::CurlHttpGetter(HttpLimits limits) : limits_(limits) { GlobalInitOnce(); }
+CurlHttpGetter::CurlHttpGetter(HttpLimits limits) : limits_(limits) {}
 
 CurlHttpGetter::~CurlHttpGetter() {
   for (auto& r : requests_) r->Stop();
@@ -141,7 +139,8 @@ void CurlHttpGetter::Get(const std::string& url, std::function<void(HttpAnswer)>
   auto request = std::make_unique<Request>();
   request->done = std::move(done);
   request->url = url;
-  request->multi = curl_multi_init();
+  request->api = LoadCurlLibrary(request->answer.error);
+  request->multi = request->api ? request->api->multi_init() : nullptr;
   request->worker = std::thread([r = request.get(), limits = limits_, wakeups = wakeups_] {
     Run(*r, limits, *wakeups);
     r->finished.store(true, std::memory_order_release);

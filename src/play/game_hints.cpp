@@ -1,5 +1,7 @@
 #include "play/game_hints.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "core/card.h"
@@ -126,6 +128,9 @@ bool GameHints::AutoHintCounts() const {
 
 void GameHints::AutoHintOnUpdate(float dt) {
   if (!AutoHintCounts() || autoHintTimer_ >= kAutoHintFired) return;
+  // A frame in which the count began again started before the touch that began it: its time,
+  // after a rest the whole sleep, belongs to the rest before the touch, not to the next one.
+  if (std::exchange(countRestarted_, false)) return;
   // The frame that reaches 15 seconds starts it, once: a window that slept until then wakes
   // for this very frame.
   autoHintTimer_ += dt;
@@ -179,6 +184,7 @@ void GameHints::Blink(const ::HintAction& hint, std::function<void()> callBack) 
 
 void GameHints::StopHint() {
   autoHintTimer_ = 0;
+  countRestarted_ = true;
   tweens_.Kill(HintCardPool::kTweenId);
   pool_.Recycle();
   shownIndex_ = -1;

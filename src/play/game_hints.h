@@ -128,6 +128,8 @@ class GameHints final : public HintService, public eng::Trackable {
   eng::Handle<eng::Text> hintText_;
   bool hinting_ = false;
   float autoHintTimer_ = 0;
+  // Set by a stop: the next counted frame adds nothing.
+  bool countRestarted_ = false;
   float nullHintTimer_ = 0;
   eng::TaskId nullHintCoroutine_ = 0;
   int shownIndex_ = -1;

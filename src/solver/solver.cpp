@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <map>
+#include <cstdint>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "solver/rules.h"
+#include "solver/search_plan.h"
 
 namespace solver {
 
@@ -22,6 +25,8 @@ const char* VerdictName(Verdict verdict) {
 }
 
 namespace {
+
+
 
 struct Key {
   uint64_t a = 0;
@@ -53,60 +58,113 @@ Key ColumnKey(const Column& c) {
   return {a, b};
 }
 
-// Equal cards are one already (positions hold values); with the stock dealt out no card will
-// ever be sent to a particular column, so the columns' order is dropped too.
-Key PositionKey(const Position& p, bool canonical = true) {
-  std::array<Key, kColumns> keys;
-  for (int i = 0; i < kColumns; ++i) keys[i] = ColumnKey(p.columns[i]);
-  if (canonical && p.PilesLeft() == 0) std::sort(keys.begin(), keys.end());
-  uint64_t a = Mix(0x51ed270b27d4eb2fULL + static_cast<uint64_t>(p.dealt));
-  uint64_t b = Mix(0x2545f4914f6cdd1dULL ^ static_cast<uint64_t>(p.dealt) << 40);
-  for (const Key& k : keys) {
-    a = Mix(a ^ k.a) * 3 + k.b;
-    b = Mix(b + k.b) ^ std::rotl(k.a, 17);
+using ColumnKeys = std::array<Key, kColumns>;
+
+// A position's key from its columns' keys and the stock dealt. Equal cards are one already
+// (positions hold values); with the stock dealt out no card will ever be sent to a particular
+// column, so the columns' order is dropped: the key is a sum over the columns, each column's
+// place mixed in only while `ordered`.
+Key CombineKeys(const ColumnKeys& keys, int dealt, bool ordered) {
+  uint64_t a = Mix(0x51ed270b27d4eb2fULL + static_cast<uint64_t>(dealt));
+  uint64_t b = Mix(0x2545f4914f6cdd1dULL ^ static_cast<uint64_t>(dealt) << 40);
+  for (int i = 0; i < kColumns; ++i) {
+    const uint64_t place = ordered ? static_cast<uint64_t>(i + 1) * 0x9e3779b97f4a7c15ULL : 0;
+    a += Mix(keys[i].a ^ place);
+    b += Mix(keys[i].b + place + 0x632be59bd9b4e019ULL);
   }
   if ((a | b) == 0) a = 1;
   return {a, b};
 }
 
-// Open addressing over 128-bit keys; an all-zero slot is empty. It starts small and doubles at
-// two thirds full, so a quick answer costs little memory.
+ColumnKeys KeysOf(const Position& p) {
+  ColumnKeys keys;
+  for (int i = 0; i < kColumns; ++i) keys[i] = ColumnKey(p.columns[i]);
+  return keys;
+}
+
+// `canonical` drops the columns' order once the stock is dealt out.
+Key PositionKey(const Position& p, bool canonical = true) {
+  return CombineKeys(KeysOf(p), p.dealt, !canonical || p.PilesLeft() > 0);
+}
+
+// Open addressing; an all-zero key is an empty slot. An entry keeps 96 bits of the key (a false
+// match among a million positions is about one in 10^16) and the number the search gave the
+// position when it last entered it. It starts small and doubles at two thirds full, so a quick
+// answer costs little memory: 16 bytes a slot, about 32 MiB at a million positions.
+struct Entry {
+  uint64_t a = 0;
+  uint32_t b = 0;
+  uint32_t number = 0;
+};
+
 class SeenTable {
  public:
-  // Answers false when the key was there already; throws std::bad_alloc when it cannot grow.
-  bool Insert(const Key& key) {
+  // The entry of `key`; `added` tells whether it is new (its number then 0). Throws
+  // std::bad_alloc when the table cannot grow. The reference lasts until the next call.
+  Entry& Find(const Key& key, bool& added) {
     if (3 * (size_ + 1) > 2 * capacity_) Grow();
-    if (!Place(slots_.get(), mask_, key)) return false;
-    ++size_;
-    return true;
+    Entry& entry = Place(slots_.get(), mask_, key.a, static_cast<uint32_t>(key.b), added);
+    size_ += added;
+    return entry;
   }
 
  private:
-  static bool Place(Key* slots, uint64_t mask, const Key& key) {
-    for (uint64_t i = key.a & mask;; i = (i + 1) & mask) {
-      Key& slot = slots[i];
+  static Entry& Place(Entry* slots, uint64_t mask, uint64_t a, uint32_t b, bool& added) {
+    for (uint64_t i = a & mask;; i = (i + 1) & mask) {
+      Entry& slot = slots[i];
       if (slot.a == 0 && slot.b == 0) {
-        slot = key;
-        return true;
+        slot.a = a;
+        slot.b = b;
+        added = true;
+        return slot;
       }
-      if (slot.a == key.a && slot.b == key.b) return false;
+      if (slot.a == a && slot.b == b) {
+        added = false;
+        return slot;
+      }
     }
   }
 
   void Grow() {
     const uint64_t capacity = capacity_ == 0 ? 4096 : capacity_ * 2;
-    std::unique_ptr<Key[]> slots(new Key[capacity]());
-    for (uint64_t i = 0; i < capacity_; ++i)
-      if (slots_[i].a != 0 || slots_[i].b != 0) Place(slots.get(), capacity - 1, slots_[i]);
+    std::unique_ptr<Entry[]> slots(new Entry[capacity]());
+    bool added = false;
+    for (uint64_t i = 0; i < capacity_; ++i) {
+      const Entry& old = slots_[i];
+      if (old.a != 0 || old.b != 0) Place(slots.get(), capacity - 1, old.a, old.b, added).number = old.number;
+    }
     slots_ = std::move(slots);
     capacity_ = capacity;
     mask_ = capacity - 1;
   }
 
-  std::unique_ptr<Key[]> slots_;
+  std::unique_ptr<Entry[]> slots_;
   uint64_t capacity_ = 0;
   uint64_t mask_ = 0;
   uint64_t size_ = 0;
+};
+
+// The numbers of positions proven lost, as sorted disjoint ranges. A search numbers positions in
+// the order it enters them, so a finished subtree is one range at the end.
+class LostRanges {
+ public:
+  bool Contains(uint32_t number) const {
+    auto after = std::upper_bound(ranges_.begin(), ranges_.end(), number,
+                                  [](uint32_t n, const Range& r) { return n < r.first; });
+    return after != ranges_.begin() && number < std::prev(after)->second;
+  }
+  // Every number in [first, end) is lost; ranges inside it are folded into it.
+  void Add(uint32_t first, uint32_t end) {
+    while (!ranges_.empty() && ranges_.back().first >= first) ranges_.pop_back();
+    if (!ranges_.empty() && ranges_.back().second >= first)
+      ranges_.back().second = end;
+    else
+      ranges_.emplace_back(first, end);
+  }
+
+ private:
+  using Range = std::pair<uint32_t, uint32_t>;
+  std::vector<Range> ranges_;
 };
 
 struct Candidate {
@@ -124,14 +182,21 @@ bool TakesBack(const Move& move, const Undo* last, const Position& p) {
   return p.columns[prev.from].faceDown == last->faceDown[prev.from];
 }
 
-// Every move worth trying from `p`, the most progressive first: runs that complete, moves onto
-// the same suit, moves that turn a card up or empty a column, then the rest, stock deals last.
-// Moves that only rearrange (a run sideways from one foreign card to another, part of a run onto
-// a foreign card, a run into an empty column that turns nothing up) score below this.
-constexpr int kProgressive = 20;
+// 0-15 from the salt and the move: scores times 16 plus this keep the order of unequal scores
+// and break ties in an order of the salt's own.
+int TieBreak(uint32_t salt, int from, int to, int count) {
+  return static_cast<int>(Mix(salt * 0x9e3779b97f4a7c15ULL + static_cast<uint64_t>(from * 64 + to * 8 + count)) & 15);
+}
 
-void GenerateMoves(const Position& p, const Undo* last, std::vector<Candidate>& out, bool progressiveOnly = false) {
+// Every move worth trying from `p`, the most progressive first: runs that complete, moves onto
+// the same suit, moves that turn a card up or empty a column, a stock deal, then the moves that
+// only rearrange (a run sideways from one foreign card to another, part of a run onto a foreign
+// card, a run into an empty column that turns nothing up). A nonzero `salt` breaks ties between
+// moves of equal worth in an order of its own. Answers whether it left out the move that takes
+// `last` straight back.
+bool GenerateMoves(const Position& p, const Undo* last, std::vector<Candidate>& out, uint32_t salt = 0) {
   const size_t begin = out.size();
+  bool tookBack = false;
   const bool stockLeft = p.PilesLeft() > 0;
   for (int f = 0; f < kColumns; ++f) {
     const Column& from = p.columns[f];
@@ -165,16 +230,29 @@ void GenerateMoves(const Position& p, const Undo* last, std::vector<Candidate>& 
           if (empties) score += 25;
         }
         const Move move = Move::Play(f, t, k);
-        if (TakesBack(move, last, p) || (progressiveOnly && score < kProgressive)) continue;
+        if (TakesBack(move, last, p)) {
+          tookBack = true;
+          continue;
+        }
+        if (salt) score = score * 16 + TieBreak(salt, f, t, k);
         out.push_back({move, score});
       }
     }
   }
   // A deal comes after the moves that build, before the ones that only rearrange.
-  if (stockLeft) out.push_back({Move::Deal(), progressiveOnly ? kProgressive : 8});
-  std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end(),
-                   [](const Candidate& x, const Candidate& y) { return x.score > y.score; });
+  if (stockLeft) out.push_back({Move::Deal(), salt ? 8 * 16 + 8 : 8});
+  // Insertion sort, stable and without the allocation of a library sort: a handful of moves.
+  for (size_t i = begin + 1; i < out.size(); ++i) {
+    const Candidate c = out[i];
+    size_t j = i;
+    for (; j > begin && out[j - 1].score < c.score; --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
+  return tookBack;
 }
+
+constexpr uint32_t kNone = UINT32_MAX;
+constexpr uint64_t kUnlimited = UINT64_MAX;
 
 struct Frame {
   size_t begin = 0;
@@ -182,139 +260,248 @@ struct Frame {
   size_t end = 0;
   // How the move that led here is taken back (unused for the start).
   Undo undo;
+  // The number of this position, and the least number of a position of this pass, not proven
+  // lost, that a move below here led back to: when none lies before this one and nothing below
+  // was cut off, every position entered since is proven lost.
+  uint32_t number = 0;
+  uint32_t low = kNone;
+  bool cut = false;
+  // The subtree is abandoned once the search has entered this many positions.
+  uint64_t limit = kUnlimited;
+  // The columns' keys here, so that a move rehashes only the columns it changed.
+  ColumnKeys keys{};
 };
 
+// How a pass ended.
+enum class PassEnd { Won, Lost, Cut, Budget, Cancelled };
+
+// Depth first over positions, in passes that share one table. A pass may cap the positions
+// entered below each stock deal, the fewer the less stock is left, so that one hopeless last
+// deal does not take the whole budget; a subtree it finishes without a cut and without leading
+// back above itself is proven lost and skipped by every later pass. The last pass caps nothing,
+// so "lost" comes only from a search that saw every position reachable from the start.
 class Search {
  public:
-  // `progressiveOnly` tries only the moves that make progress: a quick first look for a win,
-  // whose failure proves nothing.
-  Search(const Position& start, const Limits& limits, bool progressiveOnly)
-      : position_(start), limits_(limits), progressiveOnly_(progressiveOnly) {}
+  Search(const Position& start, const Limits& limits, uint64_t capPerPile)
+      : position_(start), limits_(limits), capPerPile_(capPerPile) {}
 
-  Result Run() {
-    Result result;
-    if (position_.Won()) {
-      result.verdict = Verdict::Winnable;
-      return result;
-    }
-    seen_.Insert(PositionKey(position_));
-    result.states = 1;
-    PushFrame(nullptr);
+  // One pass; `cap` is the positions allowed below a last stock deal, each pile still in the
+  // stock after a deal multiplying that by `capPerPile`; 0 caps nothing.
+  PassEnd Pass(uint64_t cap, Result& result) {
+    cap_ = cap;
+    ++pass_;
+    passStart_ = counter_;
+    bool added = false;
+    const ColumnKeys rootKeys = KeysOf(position_);
+    Entry& root = seen_.Find(CombineKeys(rootKeys, position_.dealt, position_.PilesLeft() > 0), added);
+    if (!added && lost_.Contains(root.number)) return PassEnd::Lost;
+    if (++result.states > limits_.maxStates || counter_ == kNone) return PassEnd::Budget;
+    root.number = counter_++;
+    PushFrame(nullptr, root.number, kUnlimited, rootKeys);
     while (!frames_.empty()) {
       Frame& frame = frames_.back();
       if (frame.next == frame.end) {
+        if (frames_.size() == 1) {
+          const bool proven = !frame.cut && frame.low >= frame.number;
+          PopFrame();
+          return proven ? PassEnd::Lost : PassEnd::Cut;
+        }
         PopFrame();
         continue;
       }
-      if ((++steps_ & 1023) == 0 && limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) {
-        result.cancelled = true;
-        return result;
-      }
+      if ((++steps_ & 1023) == 0 && limits_.cancel && limits_.cancel->load(std::memory_order_relaxed))
+        return PassEnd::Cancelled;
       const Move move = moves_[frame.next++].move;
       const Undo undo = Apply(position_, move);
       if (position_.Won()) {
-        result.verdict = Verdict::Winnable;
         for (size_t i = 1; i < frames_.size(); ++i) result.line.push_back(frames_[i].undo.move);
         result.line.push_back(move);
-        return result;
+        return PassEnd::Won;
       }
-      if (!seen_.Insert(PositionKey(position_))) {
+      ColumnKeys keys = frame.keys;
+      if (move.kind == Move::Kind::Deal) {
+        keys = KeysOf(position_);
+      } else {
+        keys[move.from] = ColumnKey(position_.columns[move.from]);
+        keys[move.to] = ColumnKey(position_.columns[move.to]);
+      }
+      Entry& entry = seen_.Find(CombineKeys(keys, position_.dealt, position_.PilesLeft() > 0), added);
+      if (!added && (lost_.Contains(entry.number) || entry.number >= passStart_)) {
+        if (!lost_.Contains(entry.number)) frame.low = std::min(frame.low, entry.number);
         TakeBack(position_, undo);
         continue;
       }
-      if (++result.states > limits_.maxStates) return result;
-      PushFrame(&undo);
+      // New, or entered by an earlier pass without a proof: entered now.
+      if (++result.states > limits_.maxStates) return PassEnd::Budget;
+      // Numbers ran out: as good as the budget.
+      if (counter_ == kNone) return PassEnd::Budget;
+      if (result.states > frame.limit) {
+        TakeBack(position_, undo);
+        Abandon(result.states);
+        continue;
+      }
+      entry.number = counter_++;
+      uint64_t limit = frame.limit;
+      if (move.kind == Move::Kind::Deal && cap_ > 0) limit = std::min(limit, result.states + Cap());
+      PushFrame(&undo, entry.number, limit, keys);
     }
-    result.verdict = Verdict::Lost;
-    return result;
+    return PassEnd::Cut;
+  }
+
+  // Back to the start position, ready for another pass.
+  void Reset() {
+    while (!frames_.empty()) PopFrame();
   }
 
  private:
-  void PushFrame(const Undo* undo) {
+  uint64_t Cap() const {
+    uint64_t cap = cap_;
+    for (int i = 0; i < position_.PilesLeft(); ++i) cap *= capPerPile_;
+    return cap;
+  }
+
+  void PushFrame(const Undo* undo, uint32_t number, uint64_t limit, const ColumnKeys& keys) {
     Frame frame;
+    frame.keys = keys;
     frame.begin = frame.next = moves_.size();
-    GenerateMoves(position_, undo, moves_, progressiveOnly_);
+    // The first pass keeps the plain order; each later one breaks ties its own way.
+    const bool tookBack = GenerateMoves(position_, undo, moves_, pass_ - 1);
     frame.end = moves_.size();
     if (undo) frame.undo = *undo;
+    frame.number = number;
+    frame.limit = limit;
+    // The move left out leads straight back to the position before.
+    if (tookBack) frame.low = frames_.back().number;
     frames_.push_back(frame);
   }
 
   void PopFrame() {
-    const Frame& frame = frames_.back();
-    if (frames_.size() > 1) TakeBack(position_, frame.undo);
+    const Frame frame = frames_.back();
+    const bool proven = !frame.cut && frame.low >= frame.number;
+    if (proven) lost_.Add(frame.number, counter_);
     moves_.resize(frame.begin);
     frames_.pop_back();
+    if (frames_.empty()) return;
+    TakeBack(position_, frame.undo);
+    Frame& parent = frames_.back();
+    parent.cut = parent.cut || frame.cut;
+    if (!proven) parent.low = std::min(parent.low, frame.low);
+  }
+
+  // Leaves every subtree whose cap the count has passed.
+  void Abandon(uint64_t states) {
+    frames_.back().cut = true;
+    while (frames_.size() > 1 && frames_.back().limit < states) {
+      frames_.back().cut = true;
+      PopFrame();
+    }
   }
 
   Position position_;
   Limits limits_;
-  bool progressiveOnly_;
+  uint64_t capPerPile_;
   SeenTable seen_;
+  LostRanges lost_;
   std::vector<Candidate> moves_;
   std::vector<Frame> frames_;
   uint64_t steps_ = 0;
+  uint64_t cap_ = 0;
+  uint32_t pass_ = 0;
+  // Numbers start at 1, so that a new entry's 0 is never this pass's nor a proven one.
+  uint32_t counter_ = 1;
+  uint32_t passStart_ = 1;
 };
-
 
 // A depth-first line wanders; this one jumps, from each position of the line, to the latest
 // later position of the line that one move reaches. Keys here keep the columns' order, since the
 // rest of the line names columns.
 std::vector<Move> Shorten(const Position& start, const std::vector<Move>& line) {
-  std::vector<Position> path{start};
-  path.reserve(line.size() + 1);
-  std::map<Key, size_t> at;
-  at[PositionKey(start, false)] = 0;
-  for (const Move& m : line) {
-    Position next = path.back();
-    Apply(next, m);
-    path.push_back(next);
-    at[PositionKey(next, false)] = path.size() - 1;
+  // Each position's key with its place on the line, sorted so that the latest place of a key
+  // is the last of its equals.
+  std::vector<std::pair<Key, size_t>> at;
+  at.reserve(line.size() + 1);
+  Position p = start;
+  at.emplace_back(PositionKey(p, false), 0);
+  for (size_t i = 0; i < line.size(); ++i) {
+    Apply(p, line[i]);
+    at.emplace_back(PositionKey(p, false), i + 1);
   }
+  std::sort(at.begin(), at.end(), [](const auto& x, const auto& y) {
+    return x.first < y.first || (!(y.first < x.first) && x.second < y.second);
+  });
+  const auto latest = [&](const Key& key) -> size_t {
+    auto it = std::upper_bound(at.begin(), at.end(), key, [](const Key& k, const auto& e) { return k < e.first; });
+    if (it == at.begin()) return 0;
+    --it;
+    return it->first.a == key.a && it->first.b == key.b ? it->second : 0;
+  };
   std::vector<Move> shorter;
   std::vector<Candidate> moves;
-  for (size_t i = 0; i + 1 < path.size();) {
+  p = start;
+  for (size_t i = 0; i < line.size();) {
     size_t best = i + 1;
     Move chosen = line[i];
     moves.clear();
-    GenerateMoves(path[i], nullptr, moves);
+    GenerateMoves(p, nullptr, moves);
     for (const Candidate& c : moves) {
-      Position next = path[i];
-      Apply(next, c.move);
-      const auto found = at.find(PositionKey(next, false));
-      if (found != at.end() && found->second > best) {
-        best = found->second;
+      const Undo undo = Apply(p, c.move);
+      const size_t reached = latest(PositionKey(p, false));
+      TakeBack(p, undo);
+      if (reached > best) {
+        best = reached;
         chosen = c.move;
       }
     }
+    Apply(p, chosen);
     shorter.push_back(chosen);
     i = best;
   }
   return shorter;
 }
 
-// The share of the budget the progressive pass may take: one part in this many.
-constexpr uint64_t kQuickShare = 2;
+Verdict VerdictOf(PassEnd end) {
+  return end == PassEnd::Won ? Verdict::Winnable : end == PassEnd::Lost ? Verdict::Lost : Verdict::Unknown;
+}
+
+// Capped passes while the widest cap stays well inside the budget left, then one without.
+Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& plan) {
+  Result result;
+  Search search(start, limits, plan.capPerPile);
+  uint64_t cap = std::max<uint64_t>(plan.firstCap, 1);
+  for (;;) {
+    uint64_t widest = cap;
+    for (int i = 0; i < start.PilesLeft(); ++i) widest *= plan.capPerPile;
+    const uint64_t left = limits.maxStates - std::min(result.states, limits.maxStates);
+    const bool last = start.PilesLeft() == 0 || widest * plan.lastPassFactor >= left;
+    const PassEnd end = search.Pass(last ? 0 : cap, result);
+    if (end != PassEnd::Cut) {
+      result.verdict = VerdictOf(end);
+      result.cancelled = end == PassEnd::Cancelled;
+      if (end != PassEnd::Won) result.line.clear();
+      return result;
+    }
+    search.Reset();
+    // Past the budget a cap only means "uncapped" the next time round; this keeps it from wrapping.
+    cap = std::min(cap * plan.capGrowth, std::max<uint64_t>(limits.maxStates, 1));
+  }
+}
 
 }  // namespace
 
-Result Solve(const Position& start, const Limits& limits) {
+Result SolveWith(const Position& start, const Limits& limits, const SearchPlan& plan) {
   if (!IsWellFormed(start)) return {};
+  if (start.Won()) return {Verdict::Winnable, {}, 0, false};
   try {
-    Limits quick = limits;
-    quick.maxStates = limits.maxStates / kQuickShare;
-    Result result = Search(start, quick, true).Run();
-    if (result.verdict != Verdict::Winnable && !result.cancelled) {
-      const uint64_t spent = result.states;
-      Limits rest = limits;
-      rest.maxStates = limits.maxStates - std::min(spent, limits.maxStates);
-      result = Search(start, rest, false).Run();
-      result.states += spent;
-    }
+    Result result = SearchAll(start, limits, plan);
     if (result.verdict == Verdict::Winnable) result.line = Shorten(start, result.line);
     return result;
   } catch (const std::bad_alloc&) {
     return {};
   }
+}
+
+Result Solve(const Position& start, const Limits& limits) {
+  return SolveWith(start, limits, SearchPlan{});
 }
 
 }  // namespace solver

@@ -241,6 +241,44 @@ TEST_F(PngImageTest, AnAtlasKeptReducedKeepsItsCellsAndReloadsWhenFinerIsWanted)
   EXPECT_EQ(fine->texture->SoftPixels(renderer.get())->Level(0).width(), 64);
 }
 
+// A reference that takes any detail (a template's "<atlas>/<cell>", a bare sprite name) while a
+// prefetch is under way takes the prefetched level instead of decoding the whole picture beside
+// it; without a prefetch it is the whole picture as before.
+TEST_F(PngImageTest, AReferenceDuringAPrefetchTakesThePrefetchedLevel) {
+  const fs::path sheets = temp_.path() / "Bundle" / "sheets";
+  fs::create_directories(sheets);
+  WriteSimple(sheets / "sheet.png", 64, 32, PNG_FORMAT_RGBA);
+  WriteSimple(sheets / "photo.png", 64, 32, PNG_FORMAT_RGBA);
+  fixture::WriteText(sheets / "sheet.json", R"({ "sprites": [ { "name": "cell", "x": 32, "y": 0, "w": 32, "h": 32 } ] })");
+  fixture::WriteText(sheets / "manifest.json", R"({ "assets": [
+      { "name": "sheet", "type": "atlas", "file": "sheet.png", "rects": "sheet.json" },
+      { "name": "photo", "type": "sprite", "file": "photo.png" } ] })");
+  struct Row {
+    const char* name;
+    const char* ref;
+    bool prefetched;
+    int level;
+  };
+  const Row rows[] = {{"an atlas cell, prefetched", "sheet/cell", true, 2},
+                      {"a sprite, prefetched", "photo", true, 2},
+                      {"an atlas cell, not prefetched", "sheet/cell", false, 0},
+                      {"a sprite, not prefetched", "photo", false, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    fixture::SoftwareRenderer renderer;
+    eng::Assets assets(temp_.path(), renderer.get());
+    eng::Archive* archive = assets.Open("sheets");
+    ASSERT_NE(archive, nullptr);
+    if (r.prefetched) archive->Prefetch({"sheet", "photo"}, 2);
+    const eng::SpritePtr sprite = archive->Sprite(r.ref);
+    ASSERT_NE(sprite, nullptr);
+    eng::SoftMips* mips = sprite->texture->SoftPixels(renderer.get());
+    ASSERT_NE(mips, nullptr);
+    EXPECT_EQ(mips->base_level(), r.level);
+    EXPECT_EQ(sprite->texture->width(), 64) << "it draws as the whole picture";
+  }
+}
+
 // Refined in place, the cells given out before draw the finer pixels: the screen grew.
 TEST_F(PngImageTest, AnAtlasRefinedInPlaceGivesItsCellsTheFinerPixels) {
   const fs::path sheets = temp_.path() / "Bundle" / "sheets";

@@ -170,6 +170,34 @@ TEST_F(AdPolicyTest, NoInterstitialMeansTheCrossPromotionWhichATapTurnsIntoAStor
   EXPECT_EQ(opened, (std::vector<std::string>{"https://a.example/second", "https://a.example/first"}));
 }
 
+// A closed cross-promotion is put away with its full-screen pictures, however it was closed, and
+// the next one is built again.
+TEST_F(AdPolicyTest, TheClosedCrossPromotionIsPutAwayAndBuiltAgainForTheNext) {
+  interstitialReady = false;
+  Played(3);
+  struct Row {
+    const char* name;
+    void (*close)(GameAdManager&);
+  };
+  const Row rows[] = {
+      {"closed", [](GameAdManager& a) { a.CloseItLocalAD(); }},
+      {"tapped", [](GameAdManager& a) { eng::FindButtons(a.localAD()->node()).front()->Click(); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Later(31s);
+    ads->ShowItAD();
+    ASSERT_TRUE(ads->IsItLocalADShow());
+    const eng::Handle<eng::Node> view(&ads->localAD()->node());
+    ASSERT_FALSE(eng::FindButtons(*view.Get()).empty());
+    r.close(*ads);
+    EXPECT_FALSE(ads->IsItLocalADShow());
+    EXPECT_EQ(ads->localAD(), nullptr);
+    h.Frames(1);
+    EXPECT_EQ(view.Get(), nullptr) << "the view outlived its promotion";
+  }
+}
+
 TEST_F(AdPolicyTest, TheWinsAttemptStandsInForTheNextDealsAndTheWinPanelsOnlyWhenTheWinHadNone) {
   Played(3);
   ads->ShowItWinAni();

@@ -228,6 +228,22 @@ TEST(GameHints, FifteenSecondsUntouchedGlowEveryHintInTurnUntilATouch) {
   EXPECT_EQ(t.hints->pool().running(), 0u);
 }
 
+TEST(GameHints, TheRestBeforeATouchDoesNotCountTowardTheNextAutomaticHint) {
+  HintTable t;
+  t.ThreeHints();
+  t.Play(10);
+  // A touch after a long sleep: the frame that takes it lasts the whole sleep.
+  t.hints->StopHint();
+  t.hints->AutoHintOnUpdate(12);
+  EXPECT_EQ(t.hints->autoHintTimer(), 0);
+  ASSERT_TRUE(t.hints->SecondsToAutoHint().has_value());
+  EXPECT_FLOAT_EQ(*t.hints->SecondsToAutoHint(), GameHints::kAutoHintAfter);
+  // From the next frame on the count runs as before.
+  t.hints->AutoHintOnUpdate(2);
+  EXPECT_FLOAT_EQ(t.hints->autoHintTimer(), 2);
+  EXPECT_EQ(t.hints->pool().running(), 0u);
+}
+
 TEST(GameHints, TheAutomaticHintWaitsForTheSettingAnOpenPanelAndPlay) {
   struct Row {
     const char* name;

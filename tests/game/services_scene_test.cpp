@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/image.h"
 #include "engine/pref_store.h"
 #include "flow/game_controller.h"
 #include "game_scene_fixture.h"
@@ -109,6 +110,34 @@ TEST(ServicesScene, TheScenePublishesTheHouseVideosToTheRewardPanels) {
   f.h.Frames(2);
   EXPECT_EQ(closings, 1);
   EXPECT_TRUE(videos.IsRewardLoaded());
+}
+
+// The promotion's full-screen pictures are decoded when a video shows and let go when it is
+// closed; the next video takes them again.
+TEST(ServicesScene, TheVideosPicturesAreHeldOnlyWhileItShows) {
+  GameSceneFixture f;
+  f.StartPlaying();
+  RewardVideo& videos = f.scene->rewardVideo();
+  eng::Node& root = f.h.app().scene().root();
+  EXPECT_EQ(root.Find("HouseVideo"), nullptr) << "nothing is built before a video shows";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("video " + std::to_string(round + 1));
+    ASSERT_TRUE(videos.IsRewardLoaded());
+    videos.ShowRewardVideo({}, {});
+    f.h.Frames(2);
+    eng::Node* view = root.Find("HouseVideo");
+    ASSERT_NE(view, nullptr);
+    eng::Node* picture = view->Find("Picture");
+    ASSERT_NE(picture, nullptr);
+    const std::weak_ptr<const eng::Sprite> shown = picture->GetComponent<eng::Image>()->sprite();
+    ASSERT_FALSE(shown.expired());
+    EXPECT_EQ(shown.lock()->name, "promo_portrait");
+    f.h.Seconds(5.2f);
+    ASSERT_TRUE(f.Press("CloseButton"));
+    f.h.Frames(2);
+    EXPECT_EQ(root.Find("HouseVideo"), nullptr);
+    EXPECT_TRUE(shown.expired()) << "the picture outlived its video";
+  }
 }
 
 // The theme panel's coin strip shows its add button while a video is ready and hides it when

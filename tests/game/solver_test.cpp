@@ -14,6 +14,7 @@
 #include "core/deal_order.h"
 #include "play/solver_table.h"
 #include "solver/rules.h"
+#include "solver/search_plan.h"
 #include "solver/solver_worker.h"
 #include "table_fixture.h"
 
@@ -285,6 +286,66 @@ TEST(SolverTest, AgreesWithExhaustiveSearchOnSmallPositions) {
   // The sample holds both kinds, so both halves of the comparison ran.
   EXPECT_GE(won, 8);
   EXPECT_GE(lost, 8);
+}
+
+// A run and another run or six strays, one pile of them in the stock and the other six cards
+// in two columns, all face down but their tops.
+Position RandomWithStock(std::mt19937& rng) {
+  const auto anySuit = [&] { return std::uniform_int_distribution<int>(0, 3)(rng); };
+  std::vector<solver::CardValue> cards;
+  const int first = anySuit(), second = anySuit();
+  const bool strays = std::bernoulli_distribution(0.5)(rng);
+  for (int rank = 0; rank < 6; ++rank) {
+    cards.push_back(MakeCard(rank, first));
+    cards.push_back(strays ? MakeCard(std::uniform_int_distribution<int>(0, 5)(rng), anySuit()) : MakeCard(rank, second));
+  }
+  std::shuffle(cards.begin(), cards.end(), rng);
+  Position p;
+  p.stock.emplace_back();
+  std::copy(cards.begin(), cards.begin() + solver::kColumns, p.stock.back().begin());
+  const auto split = cards.begin() + solver::kColumns + std::uniform_int_distribution<int>(1, 3)(rng);
+  const int a = std::uniform_int_distribution<int>(0, solver::kColumns - 1)(rng);
+  const int b = (a + std::uniform_int_distribution<int>(1, solver::kColumns - 1)(rng)) % solver::kColumns;
+  p.columns[a] = Col({cards.begin() + solver::kColumns, split - 1}, {*(split - 1)});
+  p.columns[b] = Col({split, cards.end() - 1}, {cards.back()});
+  return p;
+}
+
+// Passes cut at every stock deal keep the subtrees they proved lost for the passes after them;
+// whatever the caps, the verdict is that of one search that caps nothing (itself checked
+// against the exhaustive search above), and every win replays on the table.
+TEST(SolverTest, PassesCutAtEveryDealAgreeWithOneUncappedSearch) {
+  struct Plan {
+    const char* what;
+    solver::SearchPlan plan;
+  };
+  const Plan plans[] = {
+      {"a few positions a deal, doubling, never uncapped", {4, 2, 2, 0}},
+      {"a few positions a deal, then uncapped", {3, 3, 2, 1000}},
+      {"the game's own plan", {}},
+  };
+  const solver::SearchPlan uncapped{1, 2, 2, 1'000'000'000};
+  std::mt19937 rng(30);
+  int won = 0, lost = 0, reentered = 0;
+  for (int i = 0; i < 24; ++i) {
+    const Position p = RandomWithStock(rng);
+    const solver::Result truth = solver::SolveWith(p, {.maxStates = 60'000}, uncapped);
+    if (truth.verdict == Verdict::Unknown) continue;
+    SCOPED_TRACE(Text(p));
+    for (const Plan& plan : plans) {
+      SCOPED_TRACE(plan.what);
+      const solver::Result result = solver::SolveWith(p, {}, plan.plan);
+      ASSERT_EQ(result.verdict, truth.verdict);
+      if (truth.verdict == Verdict::Winnable) ExpectLineWins(p, result.line);
+      reentered += result.states > truth.states;
+    }
+    ++(truth.verdict == Verdict::Winnable ? won : lost);
+  }
+  // Both verdicts came up, and cut passes entered positions again, so the proofs kept between
+  // passes were relied on.
+  EXPECT_GE(won, 4);
+  EXPECT_GE(lost, 3);
+  EXPECT_GE(reentered, 10);
 }
 
 TEST(SolverTest, DealsByNumberAreWonOnTheTable) {
