@@ -220,10 +220,13 @@ void App::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-        if (!e.key.repeat) input_->BackKey();
+        if (!e.key.repeat && !(on_back && on_back())) input_->BackKey();
       } else if (on_key) {
         on_key(e.key);
       }
+      break;
+    case SDL_TEXTINPUT:
+      if (on_text) on_text(e.text.text);
       break;
     default: break;
   }

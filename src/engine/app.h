@@ -99,6 +99,11 @@ class App {
   // dropped file's name is freed after the call, so copy it).
   std::function<void(const SDL_KeyboardEvent&)> on_key;
   std::function<void(const SDL_Event&)> on_event;
+  // Text typed while text input is on (SDL_StartTextInput), as UTF-8.
+  std::function<void(const char* utf8)> on_text;
+  // Asked first when the back key goes down: true when the game used it itself (a text field
+  // closing), so that it is not the back key this frame.
+  std::function<bool()> on_back;
 
   // Window pixels (y down) to scene space (y up, origin at the centre).
   Vec2 ScreenToScene(Vec2 pixels) const;

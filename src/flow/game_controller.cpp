@@ -306,16 +306,22 @@ void GameController::AdStep() {
 void GameController::NewRandomGame() {
   Game* game = Table();
   if (!game || !gameStateMachine_) return;
-  if (dealChooser_ && !game->HasNextDeal() && dealChooser_()) return;
+  if (ChooseDeal(nullptr)) return;
   AdStep();
   Data().SetDMMSC(Incremented(Data().DMMSC()));
   game->NewRandom();
   gameStateMachine_->ChangeState(GameState::InitSendCardState);
 }
 
+bool GameController::ChooseDeal(std::function<void()> deal) {
+  const Game* game = Table();
+  return dealChooser_ && game && !game->HasNextDeal() && dealChooser_(std::move(deal));
+}
+
 void GameController::Replay() {
   Game* game = Table();
-  if (!game || !gameStateMachine_) return;
+  // While the start-up's first deal is still being chosen there is no deal to play again.
+  if (!game || !gameStateMachine_ || IsState(GameState::Init)) return;
   AdStep();
   Data().SetDMMSC(Incremented(Data().DMMSC()));
   game->Replay();

@@ -99,9 +99,13 @@ class GameController : public eng::Behaviour, public MagicRefund {
   void MoveRun(Card& c, GameHeap* to = nullptr);
   // The play commands are allowed now: a game in play and the player may act.
   bool PlayAllowed() const;
-  // Asked by NewRandomGame when no deal was chosen beforehand; answering true means it takes
-  // the deal over (choosing a number, then calling NewRandomGame again). None: deal at once.
-  void SetDealChooser(std::function<bool()> chooser) { dealChooser_ = std::move(chooser); }
+  // Asked by NewRandomGame and by the start-up's first deal when no deal was chosen beforehand;
+  // answering true means it takes the deal over: it chooses a number, then calls the deal it was
+  // given (none: NewRandomGame). No chooser: deal at once.
+  using DealChooser = std::function<bool(std::function<void()> deal)>;
+  void SetDealChooser(DealChooser chooser) { dealChooser_ = std::move(chooser); }
+  // True when the chooser took the deal `deal` over (see SetDealChooser).
+  bool ChooseDeal(std::function<void()> deal);
   // Enters the magic wand's state.
   void UseMagic();
   // The magic button's command: only while a game is in play and the player may act, stops the
@@ -219,7 +223,7 @@ class GameController : public eng::Behaviour, public MagicRefund {
   eng::Random notificationIds_;
 
   std::unique_ptr<GameStateMachine> gameStateMachine_;
-  std::function<bool()> dealChooser_;
+  DealChooser dealChooser_;
   GameCardHandleState* pushRoundState = nullptr;
   GameCardHandleState* pushAllState = nullptr;
   GameCardHandleState* shinrkState = nullptr;

@@ -86,6 +86,13 @@ void GameInitState::StartGame(DataManager& data) {
     StateMachine()->ChangeState(GameState::DataSendCardState);
     return;
   }
-  game->NewRandom();
-  StateMachine()->ChangeState(data.LaunchCount() == 1 ? GameState::FirstSendCardState : GameState::InitSendCardState);
+  // The first deal, like every later one, may wait for a winnable deal; the table shows meanwhile.
+  const GameState next = data.LaunchCount() == 1 ? GameState::FirstSendCardState : GameState::InitSendCardState;
+  const auto deal = [machine = StateMachine(), next] {
+    if (Game* table = Game::Instance(); table && machine) {
+      table->NewRandom();
+      machine->ChangeState(next);
+    }
+  };
+  if (!controller_.ChooseDeal(deal)) deal();
 }

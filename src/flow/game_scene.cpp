@@ -220,6 +220,8 @@ GameScene::~GameScene() {
   // tasks are tied to the scene's nodes, which go below).
   app_.on_key = nullptr;
   app_.on_event = nullptr;
+  app_.on_text = nullptr;
+  app_.on_back = nullptr;
   data_.SetScreenOrientationSource(nullptr);
   // The scene's nodes hold components that observe these objects: take the nodes down first.
   eng::Node& root = app_.scene().root();
@@ -529,13 +531,14 @@ void GameScene::BuildController(eng::Node& root) {
   controller_ = node->AddComponent<GameController>(GameControllerSettings{}, services, MakePlayServices());
   BuildSolver(root);
   app_.on_key = [this](const SDL_KeyboardEvent& e) {
-    if (SolverPlay* play = solverPlay_.Get(); play && e.type == SDL_KEYDOWN && play->OnEntryKey(e.keysym.sym)) return;
+    if (SolverPlay* play = solverPlay_.Get(); play && e.type == SDL_KEYDOWN && play->OnEntryKey(e)) return;
     if (keyboard_ && keyboard_->OnKey(e)) return;
     if (GameController* controller = controller_.Get()) controller->OnKey(e);
   };
 }
 
 SolverWatch* GameScene::solverWatch() const { return solverWatch_.Get(); }
+SolverPlay* GameScene::solverPlay() const { return solverPlay_.Get(); }
 
 void GameScene::BuildSolver(eng::Node& root) {
   SolverPlayServices services;
@@ -555,5 +558,7 @@ void GameScene::BuildSolver(eng::Node& root) {
   solverWatch_ = first ? AttachSolver(*uiRoot_, *first, assets_, std::move(services), bind, &solverPlay_) : nullptr;
   eng::Node* focusLayer = FullScreenChild(root, "KeyFocusLayer");
   SolverPlay* play = solverPlay_.Get();
-  keyboard_ = std::make_unique<KeyboardPlay>(*game_, *ui_, app_.input(), play ? play->FocusFrame() : nullptr, *focusLayer);
+  WireNumberEntry(app_, solverPlay_);
+  keyboard_ = std::make_unique<KeyboardPlay>(*game_, *ui_, app_.input(), play ? play->FocusFrame() : nullptr, *focusLayer,
+                                             *uiRoot_);
 }

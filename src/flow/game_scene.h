@@ -103,6 +103,9 @@ class GameScene {
   AdaptiveController& layout() const;
   // The solver's background check of the table; none when it could not be built.
   SolverWatch* solverWatch() const;
+  // The keyboard's play and the solver's strip (tests and the scripted mode look at them).
+  KeyboardPlay* keyboard() const { return keyboard_.get(); }
+  SolverPlay* solverPlay() const;
   // The ads, analytics, rating prompt, region lookup and notification of this scene.
   GameServices& services() const { return *services_; }
   // The rewarded videos, for the panels that offer them: the options' when given, else the ad

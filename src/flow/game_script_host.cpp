@@ -84,7 +84,7 @@ const std::map<std::string, SDL_Keycode, std::less<>>& KeyNames() {
       {"n", SDLK_n},          {"r", SDLK_r},       {"z", SDLK_z},         {"space", SDLK_SPACE}, {"d", SDLK_d},
       {"f11", SDLK_F11},      {"h", SDLK_h},       {"w", SDLK_w},         {"y", SDLK_y},         {"left", SDLK_LEFT},
       {"right", SDLK_RIGHT},  {"up", SDLK_UP},     {"down", SDLK_DOWN},   {"enter", SDLK_RETURN}, {"tab", SDLK_TAB},
-      {"f3", SDLK_F3}};
+      {"f3", SDLK_F3},        {"v", SDLK_v},       {"backspace", SDLK_BACKSPACE}};
   return names;
 }
 
@@ -208,6 +208,18 @@ bool GameScriptHost::Key(const std::string& name) {
     app_.on_key(e);
   } else {
     scene_.controller().OnKey(e);
+  }
+  return true;
+}
+
+bool GameScriptHost::Text(const std::string& text) {
+  // Through the event queue in pieces that fit an event, as typed text arrives.
+  constexpr size_t kPiece = sizeof(SDL_TextInputEvent::text) - 1;
+  for (size_t at = 0; at < text.size(); at += kPiece) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    text.copy(e.text.text, kPiece, at);
+    if (SDL_PushEvent(&e) != 1) return false;
   }
   return true;
 }

@@ -26,6 +26,7 @@ class GameScriptHost final : public ScriptHost {
   std::optional<std::pair<float, float>> ColumnDropPoint(int column) const override;
   std::optional<std::pair<float, float>> ButtonCenter(const std::string& name) const override;
   bool Key(const std::string& name) override;
+  bool Text(const std::string& text) override;
   void Resize(int width, int height) override;
   void Pause() override;
   void Resume() override;

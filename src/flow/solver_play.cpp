@@ -4,6 +4,7 @@
 
 #include "core/deal_order.h"
 #include "data/data_manager.h"
+#include "engine/app.h"
 #include "engine/assets.h"
 #include "engine/button.h"
 #include "engine/clock.h"
@@ -88,8 +89,9 @@ void SolverPlay::OnClick(eng::Node& root, const char* name, std::function<void()
   button->OnClick().Add(std::move(action));
 }
 
-void SolverPlay::Update(float) {
+void SolverPlay::Update(float dt) {
   if (!services_.game || !services_.data) return;
+  BlinkCaret(dt);
   StepChoice();
   UpdateNotice();
   StepFinish();
@@ -157,10 +159,21 @@ void SolverPlay::StepFinish() {
   controller->MoveRun(*first, to);
 }
 
+namespace {
+
+constexpr const char* kBadNumber = "牌局编号是 0 到 4294967295 之间的整数";
+// The caret is on, then off, this long each.
+constexpr float kCaretBlink = 0.53f;
+
+}  // namespace
+
 void SolverPlay::OpenNumberEntry() {
   digits_.clear();
+  caretTime_ = 0;
+  caretOn_ = true;
   ShowTyped();
   Show(entry_, true);
+  SDL_StartTextInput();
 }
 
 bool SolverPlay::NumberEntryOpen() const {
@@ -168,44 +181,88 @@ bool SolverPlay::NumberEntryOpen() const {
   return entry && entry->active_self();
 }
 
-bool SolverPlay::OnEntryKey(int keycode) {
+bool SolverPlay::OnEntryKey(const SDL_KeyboardEvent& event) {
   if (!NumberEntryOpen()) return false;
-  if (keycode >= SDLK_0 && keycode <= SDLK_9) {
-    Type(static_cast<char>('0' + (keycode - SDLK_0)));
-  } else if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_0) {
-    Type(keycode == SDLK_KP_0 ? '0' : static_cast<char>('1' + (keycode - SDLK_KP_1)));
-  } else if (keycode == SDLK_BACKSPACE) {
+  const SDL_Keycode key = event.keysym.sym;
+  if (key == SDLK_BACKSPACE) {
     EraseDigit();
-  } else if (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) {
+  } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
     PlayTyped();
-  } else if (keycode == SDLK_ESCAPE) {
+  } else if (key == SDLK_ESCAPE) {
     CloseEntry();
+  } else if (key == SDLK_v && (event.keysym.mod & KMOD_CTRL)) {
+    Paste();
   }
+  // Digits arrive as text.
   return true;
+}
+
+bool SolverPlay::OnEntryText(std::string_view utf8) {
+  if (!NumberEntryOpen()) return false;
+  bool refused = false;
+  for (const char c : utf8) {
+    if (c >= '0' && c <= '9') {
+      Type(c);
+    } else {
+      refused = true;
+    }
+  }
+  if (refused && services_.message) services_.message(kBadNumber);
+  return true;
+}
+
+void SolverPlay::Paste() {
+  if (!SDL_HasClipboardText()) return;
+  char* clip = SDL_GetClipboardText();
+  std::string_view text = clip ? clip : "";
+  // The spaces and line ends that come with a copied number are not part of it.
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  OnEntryText(text);
+  SDL_free(clip);
 }
 
 void SolverPlay::Type(char digit) {
   // One digit past the longest number, so that a number out of range gets its message.
   if (digits_.size() <= 10) digits_ += digit;
+  caretTime_ = 0;
+  caretOn_ = true;
   ShowTyped();
 }
 
 void SolverPlay::EraseDigit() {
   if (!digits_.empty()) digits_.pop_back();
+  caretTime_ = 0;
+  caretOn_ = true;
   ShowTyped();
+}
+
+void SolverPlay::BlinkCaret(float dt) {
+  if (!NumberEntryOpen()) return;
+  caretTime_ += dt;
+  if (caretTime_ >= kCaretBlink) {
+    caretTime_ = 0;
+    caretOn_ = !caretOn_;
+    ShowTyped();
+  }
+  eng::WakeIn(kCaretBlink - caretTime_);
 }
 
 void SolverPlay::ShowTyped() {
   eng::Node* typed = typed_.Get();
-  if (auto* text = typed ? typed->GetComponent<eng::Text>() : nullptr) text->set_text(digits_);
+  if (auto* text = typed ? typed->GetComponent<eng::Text>() : nullptr) text->set_text(digits_ + (caretOn_ ? "|" : ""));
 }
 
-void SolverPlay::CloseEntry() { Show(entry_, false); }
+void SolverPlay::CloseEntry() {
+  Show(entry_, false);
+  SDL_StopTextInput();
+}
 
 void SolverPlay::PlayTyped() {
   const auto number = ParseDealNumber(digits_);
   if (!number) {
-    if (services_.message) services_.message("牌局编号是 0 到 4294967295 之间的整数");
+    if (services_.message) services_.message(kBadNumber);
     return;
   }
   CloseEntry();
@@ -225,10 +282,10 @@ std::string DealNumberLine(const Game* game) {
   return at == std::string::npos ? format + " " + digits : format.substr(0, at) + digits + format.substr(at + 3);
 }
 
-bool SolverPlay::ChooseDeal() {
+bool SolverPlay::ChooseDeal(std::function<void()> deal) {
   if (!services_.data || !services_.data->SettingWinnableOnly()) return false;
   if (choosing_) return true;
-  choosing_ = Choice{std::chrono::steady_clock::now(), 0, 0, services_.data->SettingDifficulty()};
+  choosing_ = Choice{std::chrono::steady_clock::now(), 0, 0, services_.data->SettingDifficulty(), std::move(deal)};
   AskNextDeal();
   return true;
 }
@@ -259,6 +316,7 @@ void SolverPlay::StepChoice() {
 }
 
 void SolverPlay::DealChosen(uint32_t number, bool proved) {
+  const std::function<void()> deal = std::move(choosing_->deal);
   choosing_.reset();
   fallback_.reset();
   Show(waiting_, false);
@@ -266,7 +324,11 @@ void SolverPlay::DealChosen(uint32_t number, bool proved) {
   GameController* controller = GameController::Instance();
   if (!controller || !services_.game) return;
   services_.game->SetNextDealNumber(number);
-  controller->NewRandomGame();
+  if (deal) {
+    deal();
+  } else {
+    controller->NewRandomGame();
+  }
 }
 
 SolverWatch* AttachSolver(eng::Node& root, eng::Node& above, eng::Assets& assets, SolverPlayServices services,
@@ -296,10 +358,22 @@ SolverWatch* AttachSolver(eng::Node& root, eng::Node& above, eng::Assets& assets
   SolverPlay* solverPlay = node->AddComponent<SolverPlay>(std::move(services), *watch, built);
   if (play) *play = solverPlay;
   if (auto* gc = GameController::Instance()) {
-    gc->SetDealChooser([self = eng::Handle<SolverPlay>(solverPlay)] {
+    gc->SetDealChooser([self = eng::Handle<SolverPlay>(solverPlay)](std::function<void()> deal) {
       SolverPlay* p = self.Get();
-      return p && p->ChooseDeal();
+      return p && p->ChooseDeal(std::move(deal));
     });
   }
   return watch;
+}
+
+void WireNumberEntry(eng::App& app, eng::Handle<SolverPlay> play) {
+  app.on_text = [play](const char* utf8) {
+    if (SolverPlay* p = play.Get()) p->OnEntryText(utf8);
+  };
+  app.on_back = [play] {
+    SolverPlay* p = play.Get();
+    if (!p || !p->NumberEntryOpen()) return false;
+    p->CloseEntry();
+    return true;
+  };
 }

@@ -10,7 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <SDL.h>
 
 #include "engine/handle.h"
 #include "engine/node.h"
@@ -52,17 +55,27 @@ class SolverPlay : public eng::Behaviour {
   void Update(float dt) override;
 
   // The controller's deal chooser: with winnable deals only on, starts looking for a winnable
-  // deal number and answers true; else false.
-  bool ChooseDeal();
+  // deal number and answers true, then sets it as the next deal and calls `deal` (none: the
+  // controller's NewRandomGame); else false.
+  bool ChooseDeal(std::function<void()> deal = nullptr);
   bool ChoosingDeal() const { return choosing_.has_value(); }
   bool Finishing() const { return finishing_; }
   // Starts playing the winning line (the finish button).
   bool StartFinish();
-  // Shows the typing of a deal number (digits by keypad or keys, OK deals it).
+  // Shows the typing of a deal number, a text field with a caret (digits typed, pasted or by the
+  // keypad; Enter or OK deals it) and turns text input on.
   void OpenNumberEntry();
   bool NumberEntryOpen() const;
-  // Keys while the typing is open: digits, Backspace, Enter, Escape; answers whether used.
-  bool OnEntryKey(int keycode);
+  // Closes the typing and turns text input off.
+  void CloseEntry();
+  // Keys while the typing is open (Backspace, Enter, Escape, Ctrl+V pastes); every key is the
+  // field's then, so none acts on the table below. Answers whether used.
+  bool OnEntryKey(const SDL_KeyboardEvent& event);
+  // Text typed into the field: digits are kept, anything else is refused with a message.
+  // Answers whether the field was open.
+  bool OnEntryText(std::string_view utf8);
+  // What the field shows: the digits so far.
+  const std::string& TypedDigits() const { return digits_; }
   // The keyboard focus frame, for the keyboard's own code; none without the strip.
   eng::Node* FocusFrame() const { return focus_.Get(); }
 
@@ -79,14 +92,18 @@ class SolverPlay : public eng::Behaviour {
   void Type(char digit);
   void EraseDigit();
   void PlayTyped();
-  void CloseEntry();
+  void Paste();
   void ShowTyped();
+  void BlinkCaret(float dt);
 
   SolverPlayServices services_;
   SolverWatch& watch_;
   std::unique_ptr<solver::SolverWorker> dealWorker_;
   eng::Handle<eng::Node> notice_, rewind_, finish_, waiting_, focus_, entry_, typed_;
   std::string digits_;
+  // Time since the caret last turned on; it blinks while the field is open.
+  float caretTime_ = 0;
+  bool caretOn_ = true;
 
   bool finishing_ = false;
   std::vector<solver::Move> finishLine_;
@@ -98,6 +115,7 @@ class SolverPlay : public eng::Behaviour {
     uint32_t candidate = 0;
     uint64_t ticket = 0;
     int difficulty = 0;
+    std::function<void()> deal;
   };
   std::optional<Choice> choosing_;
   // The best candidate so far that was not proved lost.
@@ -105,8 +123,12 @@ class SolverPlay : public eng::Behaviour {
 };
 
 namespace eng {
+class App;
 class Assets;
 }
+
+// Gives the typing of a deal number the app's text and, while it is open, its back key.
+void WireNumberEntry(eng::App& app, eng::Handle<SolverPlay> play);
 
 // "Deal #N" in the player's language for the deal on the table; empty when it has none.
 std::string DealNumberLine(const Game* game);

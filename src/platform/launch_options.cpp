@@ -46,7 +46,8 @@ std::string LaunchHelp() {
          "  -V, --version          show the version and quit\n"
          "\n"
          "Keys: N new game, R replay, Z or Ctrl+Z undo, Space or D deal, Escape back,\n"
-         "F11 full screen, F3 frame time and the latest log lines.\n";
+         "F11 full screen, F3 frame time and the latest log lines; arrows pick a run or the stock and\n"
+         "Enter plays it; Tab and Shift+Tab go over the buttons, Enter presses.\n";
 }
 
 std::string LaunchVersion() { return std::string("marrowfin ") + MARROWFIN_VERSION + "\n"; }

@@ -156,6 +156,11 @@ int ScriptRunner::Execute(const ScriptCommand& c) {
     if (a.size() != 1 || !host_.Key(a[0])) return Error("unknown key " + (a.empty() ? std::string() : a[0])), 0;
     return 1;
   }
+  if (c.name == "text") {
+    if (c.rest.empty()) return Error("text wants something to type"), 0;
+    if (!host_.Text(c.rest)) return Error("text: nothing here takes text"), 0;
+    return 1;
+  }
   if (c.name == "resize") {
     int w = 0, h = 0;
     if (a.size() != 2 || !Number(a[0], w) || !Number(a[1], h) || w < 64 || h < 64 || w > 16384 || h > 16384)

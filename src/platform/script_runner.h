@@ -7,14 +7,15 @@
 //
 // Commands: frames N, wait SECONDS, down|move|up|tap X Y, drag X1 Y1 X2 Y2 STEPS, tapcard ID,
 // dragcard ID COLUMN, button NAME (a press where the named button or switch of the top panel,
-// or of the bars with no panel open, can be reached), key [ctrl+|shift+|alt+]n|r|z|y|enter|space|d|h|w|f11|left|right|up|
-// down|tab, key back, resize W H, pause, resume, quit, deal DIFFICULTY ID…, dealnumber DIFFICULTY
+// or of the bars with no panel open, can be reached), key [ctrl+|shift+|alt+]n|r|z|y|enter|space|d|h|w|v|f11|left|right|up|
+// down|tab|backspace, key back, resize W H, pause, resume, quit, deal DIFFICULTY ID…, dealnumber DIFFICULTY
 // NUMBER, solve, celebrate INDEX, clock SECONDS (moves the clock the ad cool-downs and the rating
 // prompt read forward), video (asks for a rewarded video as the reward panels do; state's
 // "scriptVideo" counts what it granted), toast TEXT (the rest of the line, as the game's toast),
 // screenshot FILE, log, state, drop PATH (the rest of the
 // line, spaces and all, is the path of a file dropped on the window; the commands after it wait
-// until the file is taken or refused).
+// until the file is taken or refused), text STRING (the rest of the line typed as text, as the
+// keyboard's text input delivers it; the next frame reads it).
 // A deal sent while the game is not ready for one (still starting up) waits, frame after frame,
 // until it is, and the commands after it wait too; after a minute of frames it is answered
 // with an error instead.
@@ -48,6 +49,8 @@ class ScriptHost {
   virtual std::optional<std::pair<float, float>> ButtonCenter(const std::string& /*name*/) const { return std::nullopt; }
   // Answers false for an unknown key name.
   virtual bool Key(const std::string& name) = 0;
+  // Types `text` as the keyboard's text input would; false when this game takes no text.
+  virtual bool Text(const std::string& /*text*/) { return false; }
   virtual void Resize(int width, int height) = 0;
   virtual void Pause() = 0;
   virtual void Resume() = 0;

@@ -24,8 +24,16 @@ void SolverWatch::Update(float) {
     return;
   }
   if (auto answer = worker_->TakeAnswer(); answer && answer->ticket == ticket_) Take(*answer);
-  // Only a table at rest holds a position the player can be in; moves still flying are not.
-  if (game_.Revision() != revision_ && game_.CanPlay()) Ask();
+  // Only a table at rest holds a position the player can be in; moves still flying are not, and
+  // the answer about the position before them no longer holds.
+  if (game_.Revision() != revision_) {
+    if (game_.CanPlay()) {
+      Ask();
+    } else {
+      verdict_.reset();
+      line_.clear();
+    }
+  }
   if (rewindTo_) {
     StepRewind();
     // Each undo waits for the table to come to rest; the next one needs a frame then.

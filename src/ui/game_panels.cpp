@@ -34,7 +34,9 @@ void GamePanels::Register() {
        "rule", "privacyPolicy", "CloseButton"});
   ui_.SetPanelCreator(
       UIPanelType::statistics,
-      [&data, &layout](eng::Node& root) -> UIPanelBase* { return root.AddComponent<UIStatisticPanel>(data, layout); },
+      [&data, &layout, hooks](eng::Node& root) -> UIPanelBase* {
+        return root.AddComponent<UIStatisticPanel>(data, layout, hooks.dealNumberText);
+      },
       {"reset", "CloseButton"});
   ui_.SetPanelCreator(
       UIPanelType::newgame, [hooks](eng::Node& root) -> UIPanelBase* { return root.AddComponent<UINewGamePanel>(hooks); },

@@ -20,7 +20,8 @@ int FigureIndex(std::string_view figure) {
 
 }  // namespace
 
-UIStatisticPanel::UIStatisticPanel(DataManager& data, AdaptiveLayout& layout) : layout_(layout), texts_(data) {}
+UIStatisticPanel::UIStatisticPanel(DataManager& data, AdaptiveLayout& layout, std::function<std::string()> dealNumberText)
+    : layout_(layout), texts_(data), dealNumberText_(std::move(dealNumberText)) {}
 
 UIStatisticPanel::Figures UIStatisticPanel::FindFigures(eng::Node& content) {
   Figures figures;
@@ -60,6 +61,9 @@ eng::Text* UIStatisticPanel::Figure(std::string_view figure, int difficulty) con
 
 void UIStatisticPanel::Open() {
   for (int d = 0; d < kColumns; ++d) UpdateStatisticText(d);
+  eng::Node* line = node().Find("DealNumberText");
+  if (auto* text = line ? line->GetComponent<eng::Text>() : nullptr)
+    text->set_text(dealNumberText_ ? dealNumberText_() : std::string());
   UIScrollRectPanel::Open();
 }
 

@@ -3,6 +3,7 @@
 // won rate, lost, the shortest, longest and average winning times, the fewest and most winning
 // moves, the wins without undo and the best score; "reset" asks first, then zeroes them all.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,12 @@ class UIStatisticPanel final : public UIScrollRectPanel {
   static constexpr std::string_view reset = "reset";
   static constexpr int kColumns = DataManager::kStatisticsCount;
 
-  // `data` and `layout` must outlive the panel (or stay safe to call).
-  UIStatisticPanel(DataManager& data, AdaptiveLayout& layout);
+  // `data` and `layout` must outlive the panel (or stay safe to call); `dealNumberText` answers
+  // the deal number line of the game on the table, empty for none (may be empty itself).
+  UIStatisticPanel(DataManager& data, AdaptiveLayout& layout, std::function<std::string()> dealNumberText = {});
 
   UIPanelType Type() const override { return UIPanelType::statistics; }
-  // Fills every column, then opens as a scrolling panel.
+  // Fills every column and the deal number line, then opens as a scrolling panel.
   void Open() override;
   // "reset" puts the question of text 50 with ResetStatistic as its answer; the rest as a panel.
   void OnButtonClick(const std::string& buttonName) override;
@@ -49,5 +51,6 @@ class UIStatisticPanel final : public UIScrollRectPanel {
 
   AdaptiveLayout& layout_;
   StatisticTexts texts_;
+  std::function<std::string()> dealNumberText_;
   Figures portrait_, landscape_;
 };

@@ -42,6 +42,10 @@ class FakeHost : public ScriptHost {
   bool Screenshot(const std::string& path) override { return path != "/nope/x.png"; }
   std::vector<std::string> TakeLog() override { return {"a", "b"}; }
   nlohmann::json State() const override { return {{"state", 4}}; }
+  bool Text(const std::string& text) override {
+    calls.push_back("text " + text);
+    return true;
+  }
   bool Drop(const std::string& path) override {
     calls.push_back("drop " + path);
     busy_for = 3;
@@ -102,7 +106,7 @@ TEST(ScriptRunner, MalformedCommandsAnswerAnErrorAndTheRunGoesOn) {
       {"dragcard 3 6", "no column 6"},         {"key f13", "unknown key f13"},
       {"resize 10 10", "resize wants"},        {DealLine(0, 47), "deal wants"},
       {DealLine(3, 48), "bad difficulty"},     {"screenshot /nope/x.png", "screenshot failed"},
-      {"quit now", "takes no argument"},
+      {"quit now", "takes no argument"},      {"text", "text wants something to type"},
   };
   for (const auto& c : cases) {
     ScriptRun r(c.line + "\nstate\n");
@@ -164,4 +168,11 @@ TEST(ScriptRunner, DropTakesTheRestOfTheLineAsThePathAndTheNextCommandsWaitForIt
   ASSERT_EQ(run.out.size(), 2u);
   EXPECT_NE(run.out[0].find("drop wants a path"), std::string::npos);
   EXPECT_NE(run.out[1].find("cannot drop /refused"), std::string::npos);
+}
+
+TEST(ScriptRunner, TextTypesTheRestOfTheLineAsItStands) {
+  ScriptRun run("text 12 34\ntext  4x2 \nkey n\n");
+  const std::vector<std::string> expected = {"text 12 34", "text 4x2", "key n"};
+  EXPECT_EQ(run.host.calls, expected);
+  EXPECT_TRUE(run.out.empty());
 }

@@ -109,7 +109,7 @@ def statistics():
     reset.update(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pos=[0, 88])
     return panel_root("statistics", [body((960, 1240), (1500, 880), [
         title("统计", 600), close_button((0, 0)) | {"anchorMin": [1, 1], "anchorMax": [1, 1], "pos": [-70, -83]},
-        scroll(145, 160, [por, lan], "Viewport/rectPor"), reset,
+        scroll(145, solver.STATS_BOTTOM, [por, lan], "Viewport/rectPor"), reset, solver.stats_deal_number(),
     ])])
 
 

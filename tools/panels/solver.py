@@ -31,10 +31,23 @@ def waiting():
                   (0, 0), (0, 0))
 
 
+def ring(prefix, edge, width, color):
+    """Four bars along the inside of the parent's edges, `edge` in from them, `width` thick."""
+    mid = edge + width / 2
+    bar = {"sprite": "UI/white", "color": color, "raycast": False}
+    return [node(prefix + "Top", anchorMin=[0, 1], anchorMax=[1, 1], size=[-2 * edge, width], pos=[0, -mid], image=bar),
+            node(prefix + "Bottom", anchorMin=[0, 0], anchorMax=[1, 0], size=[-2 * edge, width], pos=[0, mid], image=bar),
+            node(prefix + "Left", anchorMin=[0, 0], anchorMax=[0, 1], size=[width, -2 * (edge + width)], pos=[mid, 0],
+                 image=bar),
+            node(prefix + "Right", anchorMin=[1, 0], anchorMax=[1, 1], size=[width, -2 * (edge + width)], pos=[-mid, 0],
+                 image=bar)]
+
+
 def focus():
-    # Placed and sized by the code over the focused run or stock pile.
+    # Placed and sized by the code around the focused run, stock pile or button: a bright ring in
+    # a dark one, so that it reads on light and dark tables alike.
     return node("KeyFocus", size=[100, 100], active=False,
-                image={"sprite": "UI/white", "color": "#ffd54a66", "raycast": False})
+                children=ring("Shade", 0, 14, "#0b1018d8") + ring("Ring", 4, 6, "#ffd54aff"))
 
 
 def solver_bar():
@@ -55,6 +68,18 @@ def with_deal_number_rows(kids, last_y, height):
     return kids + rows, height + added
 
 
+# The statistics panel's scroll ends this far above the bottom, leaving a line for the deal number
+# between the rows and the reset button.
+STATS_BOTTOM = 215
+
+
+def stats_deal_number():
+    """The deal number of the game on the table, above the reset button; empty for none."""
+    line = text("DealNumberText", None, 32, color=MUTED, pos=(0, 184), wh=(720, 50), fit=16)
+    line.update(anchorMin=[0.5, 0], anchorMax=[0.5, 0])
+    return line
+
+
 def number_entry():
     """Typing a deal number: the digits so far and a keypad; keys type too."""
     keys = []
@@ -71,7 +96,7 @@ def number_entry():
                 image={"sprite": "UI/panel_frame", "raycast": True},
                 children=[text("EntryTitle", "按编号发牌…", 44, pos=(0, 360), wh=(640, 70), bold=True),
                           node("Field", pos=[0, 230], size=[640, 110], image={"sprite": "UI/white", "color": "#eef2f7ff"},
-                               children=[text("Typed", None, 56, wh=(600, 100), bold=True)]),
+                               children=[text("Typed", None, 56, align="left", wh=(600, 100), bold=True)]),
                           node("EntryClose", pos=[320, 370], size=[90, 90],
                                image={"sprite": "UI/btn_close", "raycast": True}, button={}),
                           *keys]), (0, 0), (0, 0))
