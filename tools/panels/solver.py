@@ -86,18 +86,18 @@ def number_entry():
     labels = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "⌫", "0", "OK"]
     names = ["Key1", "Key2", "Key3", "Key4", "Key5", "Key6", "Key7", "Key8", "Key9", "KeyDel", "Key0", "KeyGo"]
     for i, (name, label) in enumerate(zip(names, labels)):
-        x, y = -220 + 220 * (i % 3), -10 - 130 * (i // 3)
+        x, y = -220 + 220 * (i % 3), 60 - 130 * (i // 3)
         sprite = "UI/btn_green" if name == "KeyGo" else "UI/btn_gray"
         b = button(name, sprite, None, (x, y), (200, 112))
         b["children"] = [text("Label", None, 46, color=WHITE if name == "KeyGo" else INK, wh=(180, 96), bold=True)]
         b["children"][0]["text"]["text"] = label
         keys.append(b)
-    return placed(node("NumberEntry", size=[760, 860], active=False, data={"fitInside": 0.04},
+    return placed(node("NumberEntry", size=[760, 920], active=False, data={"fitInside": 0.04},
                 image={"sprite": "UI/panel_frame", "raycast": True},
-                children=[text("EntryTitle", "按编号发牌…", 44, pos=(0, 360), wh=(640, 70), bold=True),
-                          node("Field", pos=[0, 230], size=[640, 110], image={"sprite": "UI/white", "color": "#eef2f7ff"},
+                children=[text("EntryTitle", "按编号发牌…", 44, pos=(0, 390), wh=(640, 70), bold=True),
+                          node("Field", pos=[0, 255], size=[640, 110], image={"sprite": "UI/white", "color": "#eef2f7ff"},
                                children=[text("Typed", None, 56, align="left", wh=(600, 100), bold=True)]),
-                          node("EntryClose", pos=[320, 370], size=[90, 90],
+                          node("EntryClose", pos=[320, 400], size=[90, 90],
                                image={"sprite": "UI/btn_close", "raycast": True}, button={}),
                           *keys]), (0, 0), (0, 0))
 
