@@ -45,24 +45,36 @@ class SilentServer {
   std::string url_;
 };
 
-void Frames(benchmark::State& state, bool lookups) {
-  GameBench b;
-  // At rest means nothing on screen moves: the automatic hint would start its animation after a
-  // few idle seconds and every frame would draw.
-  DataManager::Instance().SetSettingAutoHint(false);
-  for (int i = 0; i < 30; ++i) b.app->Frame();
-  SilentServer server;
-  FixedLocale locale(LocaleCodes{"en", "FR"});
-  CurlHttpGetter http;
-  UserInfoServices services;
-  services.parent = &b.app->scene().root();
-  services.locale = &locale;
-  services.http = &http;
-  services.ip_Http = server.url();
-  if (lookups) {
+// A game at rest beside a server that never answers, and the region lookup pointed at it.
+struct RestingSceneBesideASilentServer {
+  RestingSceneBesideASilentServer() {
+    // At rest means nothing on screen moves: the automatic hint would start its animation after
+    // a few idle seconds and every frame would draw.
+    DataManager::Instance().SetSettingAutoHint(false);
+    for (int i = 0; i < 30; ++i) b.app->Frame();
+    services.parent = &b.app->scene().root();
+    services.locale = &locale;
+    services.http = &http;
+    services.ip_Http = server.url();
+  }
+  ~RestingSceneBesideASilentServer() { UserInfo::Configure(nullptr); }
+  void StartLookup() {
     UserInfo::Configure(&services);
     UserInfo::IsDevelopedRegions();
   }
+
+  GameBench b;
+  SilentServer server;
+  FixedLocale locale{LocaleCodes{"en", "FR"}};
+  CurlHttpGetter http;
+  UserInfoServices services;
+};
+
+void Frames(benchmark::State& state, bool lookups) {
+  RestingSceneBesideASilentServer scene;
+  GameBench& b = scene.b;
+  CurlHttpGetter& http = scene.http;
+  if (lookups) scene.StartLookup();
   std::vector<double> frames;
   frames.reserve(1 << 20);
   long started = lookups ? 1 : 0;
@@ -88,25 +100,15 @@ void Frames(benchmark::State& state, bool lookups) {
   // Times the lookups' worker woke while waiting (its socket, curl's deadlines): a few per
   // lookup, none on a timer of its own.
   state.counters["worker_wakeups"] = http.wakeups();
-  UserInfo::Configure(nullptr);
 }
 
 // The same scene, blocks of frames with a lookup hanging and without one taking turns, so a
 // shared machine's drift falls on both alike. A block without ends the lookup by cancelling it.
 void BM_RestingFrameBlocksTakingTurns(benchmark::State& state) {
-  GameBench b;
-  DataManager::Instance().SetSettingAutoHint(false);
-  for (int i = 0; i < 30; ++i) b.app->Frame();
-  SilentServer server;
-  FixedLocale locale(LocaleCodes{"en", "FR"});
-  CurlHttpGetter http;
-  UserInfoServices services;
-  services.parent = &b.app->scene().root();
-  services.locale = &locale;
-  services.http = &http;
-  services.ip_Http = server.url();
-  UserInfo::Configure(&services);
-  UserInfo::IsDevelopedRegions();
+  RestingSceneBesideASilentServer scene;
+  GameBench& b = scene.b;
+  CurlHttpGetter& http = scene.http;
+  scene.StartLookup();
   constexpr int kBlock = 2000;
   constexpr int kSettle = 200;
   std::vector<double> hanging, resting;
@@ -151,7 +153,6 @@ void BM_RestingFrameBlocksTakingTurns(benchmark::State& state) {
   figures(hanging, "hang");
   figures(resting, "none");
   state.counters["worker_wakeups"] = http.wakeups();
-  UserInfo::Configure(nullptr);
 }
 
 void BM_RestingFrame(benchmark::State& state) { Frames(state, false); }

@@ -98,3 +98,14 @@ class GameSceneFixture {
     data.reset();
   }
 };
+
+// Frames until `done` holds; worker threads answer in their own time, so the wait counts frames,
+// never milliseconds. False after `limit` frames.
+template <typename F>
+bool FramesUntil(GameSceneFixture& f, F done, int limit = 3000) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    f.h.Frames(1);
+  }
+  return done();
+}

@@ -23,15 +23,6 @@
 
 namespace {
 
-template <typename F>
-bool FramesUntil(GameSceneFixture& f, F done, int limit = 3000) {
-  for (int i = 0; i < limit; ++i) {
-    if (done()) return true;
-    f.h.Frames(1);
-  }
-  return done();
-}
-
 // Frames until the table is at rest, closing the promotion a new deal may show first.
 bool AtRestPastAds(GameSceneFixture& f) {
   return FramesUntil(f, [&] {

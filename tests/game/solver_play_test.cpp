@@ -11,17 +11,6 @@
 
 namespace {
 
-// Frames until `done` holds; the worker thread answers in its own time, so the wait counts
-// frames, never milliseconds. False after `limit` frames.
-template <typename F>
-bool FramesUntil(GameSceneFixture& f, F done, int limit = 3000) {
-  for (int i = 0; i < limit; ++i) {
-    if (done()) return true;
-    f.h.Frames(1);
-  }
-  return done();
-}
-
 bool AtRest(Game& game) { return game.CanPlay(); }
 
 // Plays `step` of a solver's line through the controller's commands and waits for the table to
