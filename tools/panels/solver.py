@@ -92,14 +92,14 @@ def number_entry():
         b["children"] = [text("Label", None, 46, color=WHITE if name == "KeyGo" else INK, wh=(180, 96), bold=True)]
         b["children"][0]["text"]["text"] = label
         keys.append(b)
-    return placed(node("NumberEntry", size=[760, 920], active=False, data={"fitInside": 0.04},
+    return placed(node("NumberEntry", size=[760, 920], active=False, data={"fitInside": 0.12},
                 image={"sprite": "UI/panel_frame", "raycast": True},
                 children=[text("EntryTitle", "按编号发牌…", 44, pos=(0, 390), wh=(640, 70), bold=True),
                           node("Field", pos=[0, 255], size=[640, 110], image={"sprite": "UI/white", "color": "#eef2f7ff"},
                                children=[text("Typed", None, 56, align="left", wh=(600, 100), bold=True)]),
                           node("EntryClose", pos=[320, 400], size=[90, 90],
                                image={"sprite": "UI/btn_close", "raycast": True}, button={}),
-                          *keys]), (0, 0), (0, 0))
+                          *keys]), (0, 0), (0, 40))
 
 
 def main(bundle):
