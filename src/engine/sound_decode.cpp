@@ -85,7 +85,23 @@ bool TooLong(size_t bytes, int channels, int rate) {
 
 std::string TooLongMessage() { return "longer than " + std::to_string(kMaxSoundSeconds) + " s"; }
 
+// Whether every chunk after the RIFF header fits in the file. SDL's reader takes a chunk's size
+// from the file and allocates it before reading, so a few bytes could claim gigabytes.
+bool WavChunksFit(std::span<const uint8_t> b) {
+  size_t at = 12;
+  while (at + 8 <= b.size()) {
+    const uint32_t length = b[at + 4] | b[at + 5] << 8 | b[at + 6] << 16 | static_cast<uint32_t>(b[at + 7]) << 24;
+    if (length > b.size() - at - 8) return false;
+    at += 8 + length + (length & 1);
+  }
+  return true;
+}
+
 std::optional<Samples> DecodeWav(std::span<const uint8_t> bytes, int rate, std::string& error) {
+  if (!WavChunksFit(bytes)) {
+    error = "the WAV file is cut off";
+    return std::nullopt;
+  }
   SDL_RWops* io = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!io) {
     error = SDL_GetError();

@@ -133,6 +133,7 @@ TEST(SoundDecode, BadFilesAreRefusedWithTheirReason) {
            Case{"the start of an ID3 tag and nothing more", Bytes("ID3\x04"), "MP3"},
            Case{"a WAV without frames", Wav(0, 44100, 2, 16), "no sound"},
            Case{"a WAV shorter than its header says", Wav(0.1f, 44100, 2, 16, 44100), "WAV"},
+           Case{"a WAV whose data claims 4 GiB", Wav(0.01f, 44100, 2, 16, 0x3FFFFFFC), "cut off"},
            Case{"a WAV cut inside its header", Head(Wav(0.1f, 44100, 2, 16), 30), "WAV"},
        }) {
     SCOPED_TRACE(c.name);
