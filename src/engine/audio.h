@@ -61,9 +61,10 @@ class Audio {
   bool is_open() const { return open_; }
 
   // Decodes a sound file; null (logged with the file's name and the reason) when it is missing,
-  // unsupported, damaged or cut off, and null without a message while the device is closed. `trim_lead` drops the near-silent
-  // frames before the first audible one (the padding some encoders put first), for sounds that
-  // must start the moment they are played.
+  // unsupported, damaged or cut off, and null without a message while the device is closed (one
+  // closed for idleness stays closed: decoding needs no device). `trim_lead` drops the
+  // near-silent frames before the first audible one (the padding some encoders put first), for
+  // sounds that must start the moment they are played.
   std::shared_ptr<Clip> Load(const std::string& path, bool trim_lead = false);
   // Starts the clip on `channel` (-1: the first free one), replacing what that channel played,
   // repeated `loops` more times (-1: until stopped). Answers the channel, or -1 when nothing
