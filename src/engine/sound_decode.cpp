@@ -5,6 +5,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -204,6 +205,10 @@ std::optional<Samples> DecodeOgg(std::span<const uint8_t> bytes, int rate, std::
       break;
     }
     const vorbis_info* info = ov_info(&file, section);
+    if (!info) {
+      error = "the OGG stream is damaged";
+      break;
+    }
     if (pcm.rate == 0) {
       pcm.rate = static_cast<int>(info->rate);
       pcm.channels = info->channels;
@@ -292,6 +297,7 @@ std::optional<std::vector<int16_t>> DecodeSound(std::span<const uint8_t> bytes, 
   error.clear();
   std::optional<Samples> out;
   if (bytes.empty()) error = "the file is empty";
+  else if (bytes.size() > static_cast<size_t>(INT_MAX)) error = "the file is too large";
   else if (IsWav(bytes)) out = DecodeWav(bytes, rate, error);
   else if (IsOgg(bytes)) out = DecodeOgg(bytes, rate, error);
   else if (IsMp3(bytes)) out = DecodeMp3(bytes, rate, error);
