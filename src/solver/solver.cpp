@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdlib>  // TUNE
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -459,31 +460,247 @@ std::vector<Move> Shorten(const Position& start, const std::vector<Move>& line) 
   return shorter;
 }
 
+// A table packed for the guided pass: the columns' cards one after another, and their counts.
+struct Packed {
+  std::array<CardValue, kMaxCards> cards{};
+  std::array<uint8_t, kColumns> count{};
+  std::array<uint8_t, kColumns> faceDown{};
+  std::array<uint8_t, kColumns> movable{};
+  uint8_t dealt = 0;
+  uint8_t completed = 0;
+};
+
+Packed Pack(const Position& p) {
+  Packed packed;
+  int at = 0;
+  for (int i = 0; i < kColumns; ++i) {
+    const Column& c = p.columns[i];
+    std::copy(c.cards.begin(), c.cards.begin() + c.count, packed.cards.begin() + at);
+    at += c.count;
+    packed.count[i] = c.count;
+    packed.faceDown[i] = c.faceDown;
+    packed.movable[i] = c.movable;
+  }
+  packed.dealt = static_cast<uint8_t>(p.dealt);
+  packed.completed = static_cast<uint8_t>(p.completed);
+  return packed;
+}
+
+// Lays `packed` out on `p`, whose stock is the start's.
+void Unpack(const Packed& packed, Position& p) {
+  int at = 0;
+  for (int i = 0; i < kColumns; ++i) {
+    Column& c = p.columns[i];
+    std::copy(packed.cards.begin() + at, packed.cards.begin() + at + packed.count[i], c.cards.begin());
+    at += packed.count[i];
+    c.count = packed.count[i];
+    c.faceDown = packed.faceDown[i];
+    c.movable = packed.movable[i];
+  }
+  p.dealt = packed.dealt;
+  p.completed = packed.completed;
+}
+
+// How promising a table looks: runs completed, cards turned up, cards resting on their own
+// suit's next rank, empty columns; a card on one that is not a rank above it is a burden.
+int TuneOf(const char* name, int fallback) { const char* e = std::getenv(name); return e ? std::atoi(e) : fallback; }
+int kWF = TuneOf("WF", 40), kWR = TuneOf("WR", 40), kWN = TuneOf("WN", 4), kWB = TuneOf("WB", 6), kWE = TuneOf("WE", 30), kWQ = TuneOf("WQ", 2);
+int Worth(const Position& p) {
+  int worth = 1000 * p.completed;
+  for (const Column& c : p.columns) {
+    if (c.Empty()) {
+      worth += kWE;
+      continue;
+    }
+    worth -= kWF * c.faceDown;
+    worth += kWQ * c.movable * c.movable;
+    for (int i = c.faceDown + 1; i < c.count; ++i) {
+      const CardValue below = c.cards[i - 1];
+      const CardValue upper = c.cards[i];
+      if (Continues(upper, below))
+        worth += kWR;
+      else if (RankOf(upper) + 1 == RankOf(below))
+        worth += kWN;
+      else
+        worth -= kWB;
+    }
+  }
+  return worth;
+}
+
+// A beam search for a quick win: from the best-looking positions of one step it enters every
+// new position one move away and keeps the best of them for the next step; before each stock
+// deal but the last it takes a fixed number of steps, then deals from the best of all the
+// positions it kept since the previous deal. It skips most of the table, so it proves nothing:
+// it answers a line or gives up, and what it entered counts against the budget.
+class GuidedPass {
+ public:
+  GuidedPass(const Position& start, const Limits& limits, const SearchPlan& plan, uint32_t width)
+      : work_(start), limits_(limits), plan_(plan), width_(width) {}
+
+  bool Run(Result& result) {
+    end_ = std::min(limits_.maxStates, plan_.beamStates);
+    bool added = false;
+    seen_.Find(PositionKey(work_), added);
+    nodes_.push_back({Pack(work_), kNone, Move::Deal(), 0});
+    std::vector<uint32_t> stage{0};
+    for (;;) {
+      std::vector<uint32_t> kept = stage;
+      const bool lastStage = work_.PilesLeft() == 0;
+      std::vector<uint32_t> beam = stage;
+      const uint32_t steps = lastStage ? plan_.beamLastSteps : plan_.beamSteps;
+      for (uint32_t step = 0; !beam.empty() && (steps == 0 || step < steps); ++step) {
+        if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return false;
+        for (const uint32_t index : beam) {
+          Unpack(nodes_[index].packed, work_);
+          moves_.clear();
+          GenerateMoves(work_, nullptr, moves_);
+          for (const Candidate& c : moves_)
+            if (c.move.kind == Move::Kind::Play && !Enter(index, c.move, result)) return Found();
+        }
+        beam = Best();
+        kept.insert(kept.end(), beam.begin(), beam.end());
+        if (Found() || Spent(result)) return Found();
+      }
+      if (lastStage) return false;
+      for (const uint32_t index : kept) {
+        Unpack(nodes_[index].packed, work_);
+        if (!Enter(index, Move::Deal(), result)) return Found();
+      }
+      stage = Best();
+      if (stage.empty()) return false;
+      Unpack(nodes_[stage.front()].packed, work_);
+    }
+  }
+
+  // The line to the win found, from the start.
+  std::vector<Move> Line() const {
+    std::vector<Move> line;
+    for (uint32_t i = won_; nodes_[i].parent != kNone; i = nodes_[i].parent) line.push_back(nodes_[i].move);
+    std::reverse(line.begin(), line.end());
+    return line;
+  }
+
+ private:
+  struct Node {
+    Packed packed;
+    uint32_t parent = kNone;
+    Move move;
+    int worth = 0;
+  };
+
+  bool Found() const { return won_ != kNone; }
+  bool Spent(const Result& result) const { return result.states >= end_; }
+
+  // Tries `move` from the node `from` laid out on work_; a new position becomes a candidate.
+  // Answers false to stop: a win (won_ set) or the budget spent.
+  bool Enter(uint32_t from, const Move& move, Result& result) {
+    const Undo undo = Apply(work_, move);
+    bool added = false;
+    seen_.Find(PositionKey(work_), added);
+    if (added) {
+      ++result.states;
+      candidates_.push_back({Pack(work_), from, move, Worth(work_)});
+      if (work_.Won()) {
+        won_ = static_cast<uint32_t>(nodes_.size());
+        nodes_.push_back(candidates_.back());
+      }
+    }
+    TakeBack(work_, undo);
+    return !Found() && !Spent(result);
+  }
+
+  // Keeps the best candidates as nodes and answers their numbers, the best first.
+  std::vector<uint32_t> Best() {
+    const size_t keep = std::min<size_t>(candidates_.size(), width_);
+    std::stable_sort(candidates_.begin(), candidates_.end(),
+                     [](const Node& x, const Node& y) { return x.worth > y.worth; });
+    std::vector<uint32_t> best;
+    for (size_t i = 0; i < keep; ++i) {
+      best.push_back(static_cast<uint32_t>(nodes_.size()));
+      nodes_.push_back(candidates_[i]);
+    }
+    candidates_.clear();
+    return best;
+  }
+
+  Position work_;
+  Limits limits_;
+  SearchPlan plan_;
+  SeenTable seen_;
+  std::vector<Node> nodes_;
+  std::vector<Node> candidates_;
+  std::vector<Candidate> moves_;
+  uint32_t width_ = 0;
+  uint64_t end_ = 0;
+  uint32_t won_ = kNone;
+};
+
 Verdict VerdictOf(PassEnd end) {
   return end == PassEnd::Won ? Verdict::Winnable : end == PassEnd::Lost ? Verdict::Lost : Verdict::Unknown;
 }
 
-// Capped passes while the widest cap stays well inside the budget left, then one without.
-Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& plan) {
-  Result result;
+// Capped passes while the widest cap stays well inside the budget left, then one without; they
+// go on from the positions `result` counted already, and set its verdict.
+void Passes(const Position& start, const Limits& limits, const SearchPlan& plan, Result& result) {
   Search search(start, limits, plan.capPerPile);
   uint64_t cap = std::max<uint64_t>(plan.firstCap, 1);
   for (;;) {
     uint64_t widest = cap;
     for (int i = 0; i < start.PilesLeft(); ++i) widest *= plan.capPerPile;
     const uint64_t left = limits.maxStates - std::min(result.states, limits.maxStates);
-    const bool last = start.PilesLeft() == 0 || widest * plan.lastPassFactor >= left;
+    const bool last = start.PilesLeft() == 0 || (plan.lastPassFactor > 0 && widest * plan.lastPassFactor >= left);
     const PassEnd end = search.Pass(last ? 0 : cap, result);
     if (end != PassEnd::Cut) {
       result.verdict = VerdictOf(end);
       result.cancelled = end == PassEnd::Cancelled;
       if (end != PassEnd::Won) result.line.clear();
-      return result;
+      return;
     }
     search.Reset();
     // Past the budget a cap only means "uncapped" the next time round; this keeps it from wrapping.
     cap = std::min(cap * plan.capGrowth, std::max<uint64_t>(limits.maxStates, 1));
   }
+}
+
+// Guided passes, each wider than the one before, until one finds a win or together they have
+// entered their share of the budget.
+bool Guided(const Position& start, const Limits& limits, const SearchPlan& plan, Result& result) {
+  for (uint64_t width = plan.beamWidth; width > 0 && result.states < plan.beamStates;
+       width *= std::max<uint64_t>(plan.beamGrowth, 2)) {
+    GuidedPass guided(start, limits, plan, static_cast<uint32_t>(std::min<uint64_t>(width, UINT32_MAX)));
+    if (guided.Run(result)) {
+      result.verdict = Verdict::Winnable;
+      result.line = guided.Line();
+      return true;
+    }
+    if (limits.cancel && limits.cancel->load(std::memory_order_relaxed)) return false;
+  }
+  return false;
+}
+
+// Easy tables are settled by a short depth-first search of their own; then the guided passes
+// look for a win; the depth-first passes get what is left of the budget, and only they answer
+// "lost".
+Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& plan) {
+  Result result;
+  const bool guided = plan.beamWidth > 0 && plan.beamStates > 0;
+  if (guided && plan.probeStates > 0) {
+    Limits probe = limits;
+    probe.maxStates = std::min(limits.maxStates, plan.probeStates);
+    SearchPlan capped = plan;
+    capped.lastPassFactor = 0;
+    Passes(start, probe, capped, result);
+    if (result.verdict != Verdict::Unknown || result.cancelled) return result;
+    result.states = std::min(result.states, probe.maxStates);
+  }
+  if (guided && Guided(start, limits, plan, result)) return result;
+  if (limits.cancel && limits.cancel->load(std::memory_order_relaxed)) {
+    result.cancelled = true;
+    return result;
+  }
+  Passes(start, limits, plan, result);
+  return result;
 }
 
 }  // namespace
@@ -501,7 +718,14 @@ Result SolveWith(const Position& start, const Limits& limits, const SearchPlan& 
 }
 
 Result Solve(const Position& start, const Limits& limits) {
-  return SolveWith(start, limits, SearchPlan{});
+  SearchPlan plan;
+  if (const char* e = std::getenv("TUNE_W")) plan.beamWidth = std::atoi(e);
+  if (const char* e = std::getenv("TUNE_S")) plan.beamStates = std::atoll(e);
+  if (const char* e = std::getenv("TUNE_L")) plan.beamSteps = std::atoi(e);
+  if (const char* e = std::getenv("TUNE_LL")) plan.beamLastSteps = std::atoi(e);
+  if (const char* e = std::getenv("TUNE_G")) plan.beamGrowth = std::atoi(e);
+  if (const char* e = std::getenv("TUNE_P")) plan.probeStates = std::atoi(e);
+  return SolveWith(start, limits, plan);
 }
 
 }  // namespace solver
