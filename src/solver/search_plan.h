@@ -29,7 +29,7 @@ struct SearchPlan {
   uint64_t beamGrowth = 4;
   // With guided passes, a depth-first search of its own may first enter this many positions, so
   // that easy tables are answered at once.
-  uint64_t probeStates = 5'000;
+  uint64_t probeStates = 2'000;
 };
 
 Result SolveWith(const Position& start, const Limits& limits, const SearchPlan& plan);

@@ -503,28 +503,29 @@ void Unpack(const Packed& packed, Position& p) {
 
 // How promising a table looks: runs completed, cards turned up, cards resting on their own
 // suit's next rank, empty columns; a card on one that is not a rank above it is a burden.
-int TuneOf(const char* name, int fallback) { const char* e = std::getenv(name); return e ? std::atoi(e) : fallback; }
-int kWF = TuneOf("WF", 40), kWR = TuneOf("WR", 40), kWN = TuneOf("WN", 4), kWB = TuneOf("WB", 6), kWE = TuneOf("WE", 30), kWQ = TuneOf("WQ", 2);
-int Worth(const Position& p) {
-  int worth = 1000 * p.completed;
-  for (const Column& c : p.columns) {
-    if (c.Empty()) {
-      worth += kWE;
-      continue;
-    }
-    worth -= kWF * c.faceDown;
-    worth += kWQ * c.movable * c.movable;
-    for (int i = c.faceDown + 1; i < c.count; ++i) {
-      const CardValue below = c.cards[i - 1];
-      const CardValue upper = c.cards[i];
-      if (Continues(upper, below))
-        worth += kWR;
-      else if (RankOf(upper) + 1 == RankOf(below))
-        worth += kWN;
-      else
-        worth -= kWB;
-    }
+// How promising a column looks: cards turned up, a long movable run, cards resting on their own
+// suit's next rank, an empty column; a card on one that is not a rank above it is a burden.
+int ColumnWorth(const Column& c) {
+  if (c.Empty()) return 30;
+  int worth = 2 * c.movable * c.movable - 40 * c.faceDown;
+  for (int i = c.faceDown + 1; i < c.count; ++i) {
+    const CardValue below = c.cards[i - 1];
+    const CardValue upper = c.cards[i];
+    if (Continues(upper, below))
+      worth += 40;
+    else if (RankOf(upper) + 1 == RankOf(below))
+      worth += 4;
+    else
+      worth -= 6;
   }
+  return worth;
+}
+
+using ColumnWorths = std::array<int, kColumns>;
+
+int Worth(const ColumnWorths& worths, int completed) {
+  int worth = 1000 * completed;
+  for (const int w : worths) worth += w;
   return worth;
 }
 
@@ -552,7 +553,7 @@ class GuidedPass {
       for (uint32_t step = 0; !beam.empty() && (steps == 0 || step < steps); ++step) {
         if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return false;
         for (const uint32_t index : beam) {
-          Unpack(nodes_[index].packed, work_);
+          Load(index);
           moves_.clear();
           GenerateMoves(work_, nullptr, moves_);
           for (const Candidate& c : moves_)
@@ -564,7 +565,7 @@ class GuidedPass {
       }
       if (lastStage) return false;
       for (const uint32_t index : kept) {
-        Unpack(nodes_[index].packed, work_);
+        Load(index);
         if (!Enter(index, Move::Deal(), result)) return Found();
       }
       stage = Best();
@@ -572,6 +573,9 @@ class GuidedPass {
       Unpack(nodes_[stage.front()].packed, work_);
     }
   }
+
+  // Whether the width left out any position: if not, a wider pass would go the same way.
+  bool Narrowed() const { return narrowed_; }
 
   // The line to the win found, from the start.
   std::vector<Move> Line() const {
@@ -592,15 +596,33 @@ class GuidedPass {
   bool Found() const { return won_ != kNone; }
   bool Spent(const Result& result) const { return result.states >= end_; }
 
+  // Lays the node out on work_, with its columns' keys and worths.
+  void Load(uint32_t index) {
+    Unpack(nodes_[index].packed, work_);
+    keys_ = KeysOf(work_);
+    for (int i = 0; i < kColumns; ++i) worths_[i] = ColumnWorth(work_.columns[i]);
+  }
+
   // Tries `move` from the node `from` laid out on work_; a new position becomes a candidate.
   // Answers false to stop: a win (won_ set) or the budget spent.
   bool Enter(uint32_t from, const Move& move, Result& result) {
     const Undo undo = Apply(work_, move);
+    ColumnKeys keys = keys_;
+    ColumnWorths worths = worths_;
+    if (move.kind == Move::Kind::Deal) {
+      keys = KeysOf(work_);
+      for (int i = 0; i < kColumns; ++i) worths[i] = ColumnWorth(work_.columns[i]);
+    } else {
+      for (const int i : {int{move.from}, int{move.to}}) {
+        keys[i] = ColumnKey(work_.columns[i]);
+        worths[i] = ColumnWorth(work_.columns[i]);
+      }
+    }
     bool added = false;
-    seen_.Find(PositionKey(work_), added);
+    seen_.Find(CombineKeys(keys, work_.dealt, work_.PilesLeft() > 0), added);
     if (added) {
       ++result.states;
-      candidates_.push_back({Pack(work_), from, move, Worth(work_)});
+      candidates_.push_back({Pack(work_), from, move, Worth(worths, work_.completed)});
       if (work_.Won()) {
         won_ = static_cast<uint32_t>(nodes_.size());
         nodes_.push_back(candidates_.back());
@@ -613,6 +635,7 @@ class GuidedPass {
   // Keeps the best candidates as nodes and answers their numbers, the best first.
   std::vector<uint32_t> Best() {
     const size_t keep = std::min<size_t>(candidates_.size(), width_);
+    narrowed_ = narrowed_ || keep < candidates_.size();
     std::stable_sort(candidates_.begin(), candidates_.end(),
                      [](const Node& x, const Node& y) { return x.worth > y.worth; });
     std::vector<uint32_t> best;
@@ -631,7 +654,10 @@ class GuidedPass {
   std::vector<Node> nodes_;
   std::vector<Node> candidates_;
   std::vector<Candidate> moves_;
+  ColumnKeys keys_{};
+  ColumnWorths worths_{};
   uint32_t width_ = 0;
+  bool narrowed_ = false;
   uint64_t end_ = 0;
   uint32_t won_ = kNone;
 };
@@ -674,7 +700,7 @@ bool Guided(const Position& start, const Limits& limits, const SearchPlan& plan,
       result.line = guided.Line();
       return true;
     }
-    if (limits.cancel && limits.cancel->load(std::memory_order_relaxed)) return false;
+    if (!guided.Narrowed() || (limits.cancel && limits.cancel->load(std::memory_order_relaxed))) return false;
   }
   return false;
 }
