@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdlib>  // TUNE
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -274,7 +273,7 @@ struct Frame {
 };
 
 // How a pass ended.
-enum class PassEnd { Won, Lost, Cut, Budget, Cancelled };
+enum class PassEnd { Won, Lost, Cut, Budget, Cancelled, Paused };
 
 // Depth first over positions, in passes that share one table. A pass may cap the positions
 // entered below each stock deal, the fewer the less stock is left, so that one hopeless last
@@ -289,6 +288,7 @@ class Search {
   // One pass; `cap` is the positions allowed below a last stock deal, each pile still in the
   // stock after a deal multiplying that by `capPerPile`; 0 caps nothing.
   PassEnd Pass(uint64_t cap, Result& result) {
+    if (result.states >= pauseAt_ && pauseAt_ < limits_.maxStates) return PassEnd::Paused;
     cap_ = cap;
     ++pass_;
     passStart_ = counter_;
@@ -299,6 +299,17 @@ class Search {
     if (++result.states > limits_.maxStates || counter_ == kNone) return PassEnd::Budget;
     root.number = counter_++;
     PushFrame(nullptr, root.number, kUnlimited, rootKeys);
+    return Resume(result);
+  }
+
+  // Whether a pass stopped at its pause, ready to go on.
+  bool InPass() const { return !frames_.empty(); }
+  // A pass stops, to go on later, before it would count more than `states` positions.
+  void PauseAt(uint64_t states) { pauseAt_ = states; }
+
+  // Goes on with the pass in hand.
+  PassEnd Resume(Result& result) {
+    bool added = false;
     while (!frames_.empty()) {
       Frame& frame = frames_.back();
       if (frame.next == frame.end) {
@@ -332,7 +343,13 @@ class Search {
         TakeBack(position_, undo);
         continue;
       }
-      // New, or entered by an earlier pass without a proof: entered now.
+      // New, or entered by an earlier pass without a proof: entered now, or after the pause, when
+      // this move is tried again and finds its entry as one an earlier pass left unproven.
+      if (result.states >= pauseAt_ && pauseAt_ < limits_.maxStates) {
+        TakeBack(position_, undo);
+        --frame.next;
+        return PassEnd::Paused;
+      }
       if (++result.states > limits_.maxStates) return PassEnd::Budget;
       // Numbers ran out: as good as the budget.
       if (counter_ == kNone) return PassEnd::Budget;
@@ -407,6 +424,7 @@ class Search {
   std::vector<Frame> frames_;
   uint64_t steps_ = 0;
   uint64_t cap_ = 0;
+  uint64_t pauseAt_ = kUnlimited;
   uint32_t pass_ = 0;
   // Numbers start at 1, so that a new entry's 0 is never this pass's nor a proven one.
   uint32_t counter_ = 1;
@@ -539,8 +557,9 @@ class GuidedPass {
   GuidedPass(const Position& start, const Limits& limits, const SearchPlan& plan, uint32_t width)
       : work_(start), limits_(limits), plan_(plan), width_(width) {}
 
-  bool Run(Result& result) {
-    end_ = std::min(limits_.maxStates, plan_.beamStates);
+  // Enters at most `share` positions.
+  bool Run(Result& result, uint64_t share) {
+    end_ = std::min(limits_.maxStates, result.states + share);
     bool added = false;
     seen_.Find(PositionKey(work_), added);
     nodes_.push_back({Pack(work_), kNone, Move::Deal(), 0});
@@ -666,66 +685,81 @@ Verdict VerdictOf(PassEnd end) {
   return end == PassEnd::Won ? Verdict::Winnable : end == PassEnd::Lost ? Verdict::Lost : Verdict::Unknown;
 }
 
-// Capped passes while the widest cap stays well inside the budget left, then one without; they
-// go on from the positions `result` counted already, and set its verdict.
-void Passes(const Position& start, const Limits& limits, const SearchPlan& plan, Result& result) {
-  Search search(start, limits, plan.capPerPile);
-  uint64_t cap = std::max<uint64_t>(plan.firstCap, 1);
-  for (;;) {
-    uint64_t widest = cap;
-    for (int i = 0; i < start.PilesLeft(); ++i) widest *= plan.capPerPile;
-    const uint64_t left = limits.maxStates - std::min(result.states, limits.maxStates);
-    const bool last = start.PilesLeft() == 0 || (plan.lastPassFactor > 0 && widest * plan.lastPassFactor >= left);
-    const PassEnd end = search.Pass(last ? 0 : cap, result);
-    if (end != PassEnd::Cut) {
-      result.verdict = VerdictOf(end);
-      result.cancelled = end == PassEnd::Cancelled;
-      if (end != PassEnd::Won) result.line.clear();
-      return;
-    }
-    search.Reset();
-    // Past the budget a cap only means "uncapped" the next time round; this keeps it from wrapping.
-    cap = std::min(cap * plan.capGrowth, std::max<uint64_t>(limits.maxStates, 1));
-  }
-}
+// Capped passes while the widest cap stays well inside the budget left, then one without. They
+// can stop at a count of positions and go on later from where they stood.
+class DepthFirst {
+ public:
+  DepthFirst(const Position& start, const Limits& limits, const SearchPlan& plan)
+      : search_(start, limits, plan.capPerPile), piles_(start.PilesLeft()), limits_(limits), plan_(plan),
+        cap_(std::max<uint64_t>(plan.firstCap, 1)) {}
 
-// Guided passes, each wider than the one before, until one finds a win or together they have
-// entered their share of the budget.
-bool Guided(const Position& start, const Limits& limits, const SearchPlan& plan, Result& result) {
-  for (uint64_t width = plan.beamWidth; width > 0 && result.states < plan.beamStates;
-       width *= std::max<uint64_t>(plan.beamGrowth, 2)) {
-    GuidedPass guided(start, limits, plan, static_cast<uint32_t>(std::min<uint64_t>(width, UINT32_MAX)));
-    if (guided.Run(result)) {
-      result.verdict = Verdict::Winnable;
-      result.line = guided.Line();
-      return true;
+  // Searches until the verdict is settled (answering true, `result` holding it), or until
+  // `result` has counted `pauseAt` positions.
+  bool Advance(Result& result, uint64_t pauseAt) {
+    search_.PauseAt(pauseAt);
+    for (;;) {
+      const PassEnd end = search_.InPass() ? search_.Resume(result) : Begin(result);
+      if (end == PassEnd::Paused) return false;
+      if (end != PassEnd::Cut) {
+        result.verdict = VerdictOf(end);
+        result.cancelled = end == PassEnd::Cancelled;
+        if (end != PassEnd::Won) result.line.clear();
+        return true;
+      }
+      search_.Reset();
+      // Past the budget a cap only means "uncapped" the next time round; this keeps it from wrapping.
+      cap_ = std::min(cap_ * plan_.capGrowth, std::max<uint64_t>(limits_.maxStates, 1));
     }
-    if (!guided.Narrowed() || (limits.cancel && limits.cancel->load(std::memory_order_relaxed))) return false;
   }
-  return false;
-}
 
-// Easy tables are settled by a short depth-first search of their own; then the guided passes
-// look for a win; the depth-first passes get what is left of the budget, and only they answer
-// "lost".
+ private:
+  PassEnd Begin(Result& result) {
+    uint64_t widest = cap_;
+    for (int i = 0; i < piles_; ++i) widest *= plan_.capPerPile;
+    const uint64_t left = limits_.maxStates - std::min(result.states, limits_.maxStates);
+    const bool last = piles_ == 0 || (plan_.lastPassFactor > 0 && widest * plan_.lastPassFactor >= left);
+    return search_.Pass(last ? 0 : cap_, result);
+  }
+
+  Search search_;
+  int piles_;
+  Limits limits_;
+  SearchPlan plan_;
+  uint64_t cap_;
+};
+
+bool Cancelled(const Limits& limits) { return limits.cancel && limits.cancel->load(std::memory_order_relaxed); }
+
+// A short depth-first search settles easy tables at once. Then guided passes, each wider than
+// the one before, look for a win, and after each the depth-first passes go on for as many
+// positions as it took, so that proofs of loss are not starved; once the guided passes have had
+// their share, the depth-first ones get the rest. Only they answer "lost".
 Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& plan) {
   Result result;
+  DepthFirst depthFirst(start, limits, plan);
   const bool guided = plan.beamWidth > 0 && plan.beamStates > 0;
-  if (guided && plan.probeStates > 0) {
-    Limits probe = limits;
-    probe.maxStates = std::min(limits.maxStates, plan.probeStates);
-    SearchPlan capped = plan;
-    capped.lastPassFactor = 0;
-    Passes(start, probe, capped, result);
-    if (result.verdict != Verdict::Unknown || result.cancelled) return result;
-    result.states = std::min(result.states, probe.maxStates);
+  if (guided && depthFirst.Advance(result, std::min(plan.probeStates, limits.maxStates))) return result;
+  uint64_t spent = 0;
+  for (uint64_t width = plan.beamWidth; guided && width > 0 && spent < plan.beamStates;
+       width *= std::max<uint64_t>(plan.beamGrowth, 2)) {
+    const uint64_t before = result.states;
+    GuidedPass pass(start, limits, plan, static_cast<uint32_t>(std::min<uint64_t>(width, UINT32_MAX)));
+    if (pass.Run(result, plan.beamStates - spent)) {
+      result.verdict = Verdict::Winnable;
+      result.line = pass.Line();
+      return result;
+    }
+    if (Cancelled(limits)) {
+      result.cancelled = true;
+      return result;
+    }
+    const uint64_t took = result.states - before;
+    spent += took;
+    if (depthFirst.Advance(result, result.states + took * plan.depthShare)) return result;
+    // A width that left nothing out went where any wider one would.
+    if (!pass.Narrowed()) break;
   }
-  if (guided && Guided(start, limits, plan, result)) return result;
-  if (limits.cancel && limits.cancel->load(std::memory_order_relaxed)) {
-    result.cancelled = true;
-    return result;
-  }
-  Passes(start, limits, plan, result);
+  depthFirst.Advance(result, kUnlimited);
   return result;
 }
 
@@ -744,14 +778,7 @@ Result SolveWith(const Position& start, const Limits& limits, const SearchPlan& 
 }
 
 Result Solve(const Position& start, const Limits& limits) {
-  SearchPlan plan;
-  if (const char* e = std::getenv("TUNE_W")) plan.beamWidth = std::atoi(e);
-  if (const char* e = std::getenv("TUNE_S")) plan.beamStates = std::atoll(e);
-  if (const char* e = std::getenv("TUNE_L")) plan.beamSteps = std::atoi(e);
-  if (const char* e = std::getenv("TUNE_LL")) plan.beamLastSteps = std::atoi(e);
-  if (const char* e = std::getenv("TUNE_G")) plan.beamGrowth = std::atoi(e);
-  if (const char* e = std::getenv("TUNE_P")) plan.probeStates = std::atoi(e);
-  return SolveWith(start, limits, plan);
+  return SolveWith(start, limits, SearchPlan{});
 }
 
 }  // namespace solver
