@@ -329,6 +329,15 @@ TEST(SolverTest, PassesCutAtEveryDealAgreeWithOneUncappedSearch) {
       {"a few positions a deal, then uncapped", passesOnly({3, 3, 2, 1000})},
       {"the game's own plan", {}},
       {"the game's own plan without guided passes", passesOnly({})},
+      {"a few positions a deal, paused for narrow guided passes again and again", [] {
+         solver::SearchPlan plan{4, 2, 2, 0};
+         plan.beamWidth = 1;
+         plan.beamGrowth = 2;
+         plan.beamSteps = 2;
+         plan.beamLastSteps = 3;
+         plan.probeStates = 3;
+         return plan;
+       }()},
   };
   const solver::SearchPlan uncapped = passesOnly({1, 2, 2, 1'000'000'000});
   std::mt19937 rng(30);
