@@ -562,7 +562,7 @@ class GuidedPass {
     end_ = std::min(limits_.maxStates, result.states + share);
     bool added = false;
     seen_.Find(PositionKey(work_), added);
-    nodes_.push_back({Pack(work_), kNone, Move::Deal(), 0});
+    AddNode(kNone, Move::Deal());
     std::vector<uint32_t> stage{0};
     for (;;) {
       std::vector<uint32_t> kept = stage;
@@ -579,7 +579,10 @@ class GuidedPass {
             if (c.move.kind == Move::Kind::Play && !Enter(index, c.move, result)) return Found();
         }
         beam = Best();
-        kept.insert(kept.end(), beam.begin(), beam.end());
+        // After the last deal only the step in hand is expanded again; before it, the whole
+        // stage's positions are kept to deal from.
+        if (lastStage && !beam.empty()) ForgetTablesBefore(beam.front());
+        if (!lastStage) kept.insert(kept.end(), beam.begin(), beam.end());
         if (Found() || Spent(result)) return Found();
       }
       if (lastStage) return false;
@@ -589,7 +592,8 @@ class GuidedPass {
       }
       stage = Best();
       if (stage.empty()) return false;
-      Unpack(nodes_[stage.front()].packed, work_);
+      ForgetTablesBefore(stage.front());
+      Unpack(TableOf(stage.front()), work_);
     }
   }
 
@@ -605,19 +609,37 @@ class GuidedPass {
   }
 
  private:
+  // How a position was reached; the table itself is kept only while it may be expanded.
   struct Node {
-    Packed packed;
+    uint32_t parent = kNone;
+    Move move;
+  };
+  // A new position one move from a node, kept small: most are never kept.
+  struct Step {
     uint32_t parent = kNone;
     Move move;
     int worth = 0;
   };
 
   bool Found() const { return won_ != kNone; }
+
+  // A node for the table on work_.
+  uint32_t AddNode(uint32_t parent, const Move& move) {
+    nodes_.push_back({parent, move});
+    tables_.push_back(Pack(work_));
+    return static_cast<uint32_t>(nodes_.size() - 1);
+  }
+  const Packed& TableOf(uint32_t index) const { return tables_[index - firstTable_]; }
+  // Nodes before `index` will not be expanded again.
+  void ForgetTablesBefore(uint32_t index) {
+    tables_.erase(tables_.begin(), tables_.begin() + (index - firstTable_));
+    firstTable_ = index;
+  }
   bool Spent(const Result& result) const { return result.states >= end_; }
 
   // Lays the node out on work_, with its columns' keys and worths.
   void Load(uint32_t index) {
-    Unpack(nodes_[index].packed, work_);
+    Unpack(TableOf(index), work_);
     keys_ = KeysOf(work_);
     for (int i = 0; i < kColumns; ++i) worths_[i] = ColumnWorth(work_.columns[i]);
   }
@@ -641,10 +663,10 @@ class GuidedPass {
     seen_.Find(CombineKeys(keys, work_.dealt, work_.PilesLeft() > 0), added);
     if (added) {
       ++result.states;
-      candidates_.push_back({Pack(work_), from, move, Worth(worths, work_.completed)});
+      candidates_.push_back({from, move, Worth(worths, work_.completed)});
       if (work_.Won()) {
         won_ = static_cast<uint32_t>(nodes_.size());
-        nodes_.push_back(candidates_.back());
+        nodes_.push_back({from, move});
       }
     }
     TakeBack(work_, undo);
@@ -656,11 +678,13 @@ class GuidedPass {
     const size_t keep = std::min<size_t>(candidates_.size(), width_);
     narrowed_ = narrowed_ || keep < candidates_.size();
     std::stable_sort(candidates_.begin(), candidates_.end(),
-                     [](const Node& x, const Node& y) { return x.worth > y.worth; });
+                     [](const Step& x, const Step& y) { return x.worth > y.worth; });
     std::vector<uint32_t> best;
     for (size_t i = 0; i < keep; ++i) {
-      best.push_back(static_cast<uint32_t>(nodes_.size()));
-      nodes_.push_back(candidates_[i]);
+      const Step& step = candidates_[i];
+      Unpack(TableOf(step.parent), work_);
+      Apply(work_, step.move);
+      best.push_back(AddNode(step.parent, step.move));
     }
     candidates_.clear();
     return best;
@@ -671,7 +695,10 @@ class GuidedPass {
   SearchPlan plan_;
   SeenTable seen_;
   std::vector<Node> nodes_;
-  std::vector<Node> candidates_;
+  // The tables of nodes `firstTable_` on.
+  std::vector<Packed> tables_;
+  uint32_t firstTable_ = 0;
+  std::vector<Step> candidates_;
   std::vector<Candidate> moves_;
   ColumnKeys keys_{};
   ColumnWorths worths_{};
@@ -743,11 +770,16 @@ Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& 
   for (uint64_t width = plan.beamWidth; guided && width > 0 && spent < plan.beamStates;
        width *= std::max<uint64_t>(plan.beamGrowth, 2)) {
     const uint64_t before = result.states;
-    GuidedPass pass(start, limits, plan, static_cast<uint32_t>(std::min<uint64_t>(width, UINT32_MAX)));
-    if (pass.Run(result, plan.beamStates - spent)) {
-      result.verdict = Verdict::Winnable;
-      result.line = pass.Line();
-      return result;
+    bool narrowed = false;
+    {
+      // The pass and what it holds are freed before the depth-first passes go on.
+      GuidedPass pass(start, limits, plan, static_cast<uint32_t>(std::min<uint64_t>(width, UINT32_MAX)));
+      if (pass.Run(result, plan.beamStates - spent)) {
+        result.verdict = Verdict::Winnable;
+        result.line = pass.Line();
+        return result;
+      }
+      narrowed = pass.Narrowed();
     }
     if (Cancelled(limits)) {
       result.cancelled = true;
@@ -757,7 +789,7 @@ Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& 
     spent += took;
     if (depthFirst.Advance(result, result.states + took * plan.depthShare)) return result;
     // A width that left nothing out went where any wider one would.
-    if (!pass.Narrowed()) break;
+    if (!narrowed) break;
   }
   depthFirst.Advance(result, kUnlimited);
   return result;
