@@ -23,6 +23,8 @@ namespace eng {
 namespace {
 
 constexpr int kStripRows = 32;
+// Turned quads smaller than this many pixels hide too little to look for their opaque box.
+constexpr long kTurnedBoxPixels = 64 * 64;
 constexpr int kMaxThreads = 8;
 // Frames smaller than this are drawn on the calling thread alone.
 constexpr long kParallelPixels = 1L << 17;
@@ -423,7 +425,9 @@ __attribute__((target("avx2"))) void RowSpanWide(uint32_t* dst, int n, const Sof
 // The spans of one lane form, by whether a span must clamp and whether it is tinted.
 struct SpanKernels {
   SpanFn textured[2][2];
-  SpanFn opaque[2];  // an untinted picture with no transparent texel, by whether it must clamp
+  // Untinted samples known to be opaque (a picture with no transparent texel, or the quad's own
+  // opaque box), by whether the span must clamp: the frame is not read.
+  SpanFn opaque[2];
   void (*unit)(uint32_t*, int, const uint32_t*, bool, bool, uint32_t);
   void (*solid)(uint32_t*, int, uint32_t);
   void (*edge)(uint32_t*, const SoftImage*, int32_t, int32_t, uint32_t, int);
@@ -721,19 +725,28 @@ struct SoftRaster::Command {
   void SetTint(Color tint);
   // Picks the level to sample; false when the picture has none within the sampling range.
   bool SetTexture(const SoftQuad& q);
-  // Sets the opaque box from the picture's opaque core at `level` (an upright, unturned quad
-  // drawn with opaque colour only).
+  // Sets the opaque box from the picture's opaque core at `level` (a quad drawn with opaque
+  // colour only).
   void SetOpaqueBox(const SoftQuad& q, int level);
+  // The opaque box of a turned or mirrored quad: an upright rectangle of pixels inside the
+  // parallelogram that the core (texels of the sampled level) covers on the frame.
+  void SetInscribedOpaqueBox(SDL_Rect core);
+  // Whether the pixel centre (X, Y) samples both taps of every texel pair inside the core's
+  // texel ranges [ulo, uhi] x [vlo, vhi] and lies in the quad's interior (not on a smoothed edge).
+  bool SamplesInside(double X, double Y, double ulo, double uhi, double vlo, double vhi) const;
   // Pixels of [xa, xb) x [ya, yb) inside the opaque box.
   long Hidden(int xa, int xb, int ya, int yb) const {
     return static_cast<long>(std::max(0, std::min(xb, ox1) - std::max(xa, ox0))) * std::max(0, std::min(yb, oy1) - std::max(ya, oy0));
   }
-  // Draws the quad's pixels of row y inside [clipX0, clipX1) but those in [cutA, cutB) (hidden
-  // by a later quad); each pixel drawn has exactly the value it has when the whole row is drawn.
-  void DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, int cutA = 0, int cutB = 0) const;
+  // Draws the quad's pixels of row y inside [clipX0, clipX1) but those in `cuts` (hidden by
+  // later quads); each pixel drawn has exactly the value it has when the whole row is drawn.
+  // With `ownBox`, the pixels of its own opaque box are written without reading the frame.
+  void DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, const Cuts& cuts = {},
+               bool ownBox = false) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
-  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int clipX0, int clipX1, int cutA,
-                int cutB) const;
+  // `ownBox`: row Y crosses the quad's own opaque box.
+  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int clipX0, int clipX1,
+                const Cuts& cuts, bool ownBox) const;
 };
 
 // What a quad was asked to draw, and the rows it may touch: two frames whose quads compare
@@ -952,12 +965,19 @@ bool SoftRaster::Command::SetTexture(const SoftQuad& q) {
 }
 
 void SoftRaster::Command::SetOpaqueBox(const SoftQuad& q, int level) {
-  if (!upright || color >> 24 != 255 || uy != 0 || vx != 0 || !(ux > 0) || !(vy > 0)) return;
+  if (color >> 24 != 255) return;
+  const bool straight = upright && uy == 0 && vx == 0 && ux > 0 && vy > 0;
   const double k = std::ldexp(1.0, -level);
   const int ax0 = Ceil(q.src.x * k), ax1 = Floor((q.src.x + q.src.w) * k);
   const int ay0 = Ceil(q.src.y * k), ay1 = Floor((q.src.y + q.src.h) * k);
+  // A turned quad's box is worth finding only where it hides a good part of what lies beneath.
+  if (!straight && static_cast<long>(x1 - x0) * (y1 - y0) < kTurnedBoxPixels) return;
   const SDL_Rect core = q.texture->OpaqueCore(level, {ax0, ay0, ax1 - ax0, ay1 - ay0});
   if (core.w < 2 || core.h < 2) return;
+  if (!straight) {
+    SetInscribedOpaqueBox(core);
+    return;
+  }
   // Pixel centre X samples at u = u0 + ux X with taps floor(u) and the next: both opaque for u in
   // [left, right - 1). A pixel of margin on each side absorbs the fixed-point stepping.
   const auto first = [](double from, double u0, double du) { return Ceil((from - u0) / du - 0.5) + 1; };
@@ -967,6 +987,53 @@ void SoftRaster::Command::SetOpaqueBox(const SoftQuad& q, int level) {
   oy0 = std::max(y0, first(core.y, v0, vy));
   oy1 = std::min(y1, end(core.y + core.h - 1, v0, vy));
   if (ox1 <= ox0 || oy1 <= oy0) ox0 = ox1 = oy0 = oy1 = 0;
+}
+
+bool SoftRaster::Command::SamplesInside(double X, double Y, double ulo, double uhi, double vlo, double vhi) const {
+  const double u = u0 + ux * X + uy * Y, v = v0 + vx * X + vy * Y;
+  if (!(u >= ulo && u <= uhi && v >= vlo && v <= vhi)) return false;
+  // Off the smoothed edges (and inside the hard ones) by a margin that rounding cannot cross.
+  const auto within = [X, Y](const Axis& a) {
+    const double value = a.base + a.dx * X + a.dy * Y, margin = a.half + 0.01 * std::hypot(a.dx, a.dy);
+    return value >= a.lo + margin && value <= a.hi - margin;
+  };
+  return within(s) && within(t);
+}
+
+void SoftRaster::Command::SetInscribedOpaqueBox(SDL_Rect core) {
+  // Both taps of a sample at u lie in [left, right - 1] when u does; a quarter texel of margin
+  // absorbs the fixed-point stepping along a row.
+  constexpr double kMargin = 0.25;
+  const double ulo = core.x + kMargin, uhi = core.x + core.w - 1 - kMargin;
+  const double vlo = core.y + kMargin, vhi = core.y + core.h - 1 - kMargin;
+  const double det = ux * vy - uy * vx;
+  if (!(uhi > ulo) || !(vhi > vlo) || !(std::fabs(det) > 1e-12)) return;
+  // The core's middle on the frame, and the half sides (hx, hy) of the largest upright box
+  // round it whose corners stay inside: |ux| hx + |uy| hy <= du and |vx| hx + |vy| hy <= dv.
+  const double uc = (ulo + uhi) / 2 - u0, vc = (vlo + vhi) / 2 - v0;
+  const double cx = (uc * vy - uy * vc) / det, cy = (ux * vc - uc * vx) / det;
+  const double du = (uhi - ulo) / 2, dv = (vhi - vlo) / 2;
+  const double au = std::fabs(ux), bu = std::fabs(uy), av = std::fabs(vx), bv = std::fabs(vy);
+  const double widest = std::min({au > 0 ? du / au : 1e6, av > 0 ? dv / av : 1e6, 1e6});
+  double hx = 0, hy = 0;
+  for (int i = 1; i < 64; ++i) {
+    const double x = widest * i / 64;
+    const double y = std::min({bu > 0 ? (du - au * x) / bu : 1e6, bv > 0 ? (dv - av * x) / bv : 1e6, 1e6});
+    if (y > 0 && x * y > hx * hy) hx = x, hy = y;
+  }
+  // Shrunk until its corner pixels are inside for certain (the cell's own edges can cut it).
+  for (int tries = 0; tries < 6 && hx >= 1 && hy >= 1; ++tries, hx *= 0.8, hy *= 0.8) {
+    const int bx0 = std::max(x0, Ceil(cx - hx - 0.5)), bx1 = std::min(x1, Floor(cx + hx - 0.5) + 1);
+    const int by0 = std::max(y0, Ceil(cy - hy - 0.5)), by1 = std::min(y1, Floor(cy + hy - 0.5) + 1);
+    if (bx1 - bx0 < 2 || by1 - by0 < 2) return;
+    bool inside = true;
+    for (const double X : {bx0 + 0.5, bx1 - 0.5})
+      for (const double Y : {by0 + 0.5, by1 - 0.5}) inside = inside && SamplesInside(X, Y, core.x, core.x + core.w - 1.0, core.y, core.y + core.h - 1.0);
+    if (inside) {
+      ox0 = bx0, ox1 = bx1, oy0 = by0, oy1 = by1;
+      return;
+    }
+  }
 }
 
 void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const {
@@ -982,17 +1049,21 @@ void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double co
 }
 
 void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k, int clipX0,
-                                   int clipX1, int cutA, int cutB) const {
+                                   int clipX1, const Cuts& cuts, bool ownBox) const {
   const int n = xb - xa;
   // Every choice below is made for the whole span; only the pixels inside the clip and outside
-  // the cut are written, each with the texel position the whole span steps to there.
+  // the cuts are written, each with the texel position the whole span steps to there.
   const int ca = std::max(xa, clipX0), cb = std::min(xb, clipX1);
   if (ca >= cb) return;
-  const int leftEnd = cutB > cutA ? std::clamp(cutA, ca, cb) : cb;
-  const int rightStart = cutB > cutA ? std::clamp(cutB, leftEnd, cb) : cb;
   const auto pieces = [&](auto draw) {
-    if (leftEnd > ca) draw(ca, leftEnd);
-    if (cb > rightStart) draw(rightStart, cb);
+    int from = ca;
+    for (const auto& [a, b] : cuts) {
+      if (b <= from) continue;
+      if (a >= cb) break;
+      if (a > from) draw(from, a);
+      from = b;
+    }
+    if (from < cb) draw(from, cb);
   };
   if (!image) {
     pieces([&](int a, int b) { k.solid(row + a, b - a, color); });
@@ -1013,16 +1084,27 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
   const bool inside = std::min<int64_t>(u, uEnd) >= bounds.umin && std::max<int64_t>(u, uEnd) <= bounds.umax &&
                       std::min<int64_t>(v, vEnd) >= bounds.vmin && std::max<int64_t>(v, vEnd) <= bounds.vmax;
   const bool unitStep = du == 1 << 16 && dv == 0 && (u & 0xFFFF) == 0 && (v & 0xFFFF) == 0;
-  pieces([&](int a, int b) {
+  const auto draw = [&](int a, int b, bool opaque) {
     const int32_t pu = u + du * (a - xa), pv = v + dv * (a - xa);
-    if (inside && unitStep) k.unit(row + a, b - a, Tap(*image, pu, pv), image->opaque() && !tinted, tinted, color);
-    else if (!tinted && image->opaque()) k.opaque[!inside](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
+    if (inside && unitStep) k.unit(row + a, b - a, Tap(*image, pu, pv), opaque, tinted, color);
+    else if (opaque) k.opaque[!inside](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
     else k.textured[!inside][tinted](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
+  };
+  if (tinted || image->opaque() || !ownBox) {
+    pieces([&](int a, int b) { draw(a, b, !tinted && image->opaque()); });
+    return;
+  }
+  // Inside its own opaque box every sample covers the frame whole: the frame is not read there.
+  pieces([&](int a, int b) {
+    const int boxA = std::clamp(ox0, a, b), boxB = std::clamp(ox1, boxA, b);
+    if (boxA > a) draw(a, boxA, false);
+    if (boxB > boxA) draw(boxA, boxB, true);
+    if (b > boxB) draw(boxB, b, false);
   });
 }
 
-void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, int cutA,
-                                  int cutB) const {
+void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1,
+                                  const Cuts& cuts, bool ownBox) const {
   const double Y = y + 0.5;
   const double sRow = s.base + s.dy * Y, tRow = t.base + t.dy * Y;
   Span outer{x0, x1};
@@ -1034,47 +1116,87 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, in
   t.Inner(tRow, inner);
   if (inner.empty()) inner = {outer.x1, outer.x1};
   auto edges = [&](int from, int to) {
+    auto cut = cuts.begin();
     for (int x = std::max(from, clipX0); x < std::min(to, clipX1); ++x) {
-      if (x >= cutA && x < cutB) continue;
+      while (cut != cuts.end() && cut->second <= x) ++cut;
+      if (cut != cuts.end() && cut->first <= x) continue;
       const double X = x + 0.5;
       EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X), k);
     }
   };
   edges(outer.x0, inner.x0);
-  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k, clipX0, clipX1, cutA, cutB);
+  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k, clipX0, clipX1, cuts, ownBox && y >= oy0 && y < oy1);
   edges(inner.x1, outer.x1);
 }
 
 void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
   const int ya = strip * kStripRows, yb = std::min(height_, ya + kStripRows);
   const int xa = std::clamp(columns_.first, 0, width_), xb = std::clamp(columns_.second, xa, width_);
-  for (int y = ya; y < yb; ++y)
-    std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + xa, xb - xa, clear_);
+  auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch); };
   if (kernel_ == SoftKernel::Pixman) {
+    for (int y = ya; y < yb; ++y) std::fill_n(rowAt(y) + xa, xb - xa, clear_);
     DrawStripWithPixman(ya, yb, pixels, pitch);
     return;
   }
+  // The quads whose opaque boxes reach into the strip, in drawing order: what anything drawn
+  // before one of them puts inside its box is hidden, so it is not drawn (the clear included).
+  std::vector<size_t> covers;
+  if (skip_hidden_)
+    for (size_t j = 0; j < commands_.size(); ++j)
+      if (commands_[j].Hidden(xa, xb, ya, yb) > 0) covers.push_back(j);
+  Cuts cuts;
+  std::vector<size_t> mine;
+  ForRowsOutsideCovers(covers.begin(), covers.end(), xa, xb, ya, yb, mine, cuts, [&](int y, const Cuts& hidden) {
+    uint32_t* row = rowAt(y);
+    int from = xa;
+    for (const auto& [a, b] : hidden) {
+      std::fill(row + from, row + a, clear_);
+      from = b;
+    }
+    std::fill(row + from, row + xb, clear_);
+  });
   const SpanKernels& kernels = KernelsFor(kernel_);
   for (size_t i = 0; i < commands_.size(); ++i) {
     const Command& c = commands_[i];
     const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
-    if (from >= to || c.x1 <= xa || c.x0 >= xb) continue;
-    // The later quad hiding most of this one's part of the strip: its opaque box is not drawn.
-    const Command* cover = skip_hidden_ ? MostHiding(i, std::max(c.x0, xa), std::min(c.x1, xb), from, to) : nullptr;
-    for (int y = from; y < to; ++y) {
-      const bool cut = cover && y >= cover->oy0 && y < cover->oy1;
-      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels, xa, xb,
-                cut ? cover->ox0 : 0, cut ? cover->ox1 : 0);
-    }
+    const int left = std::max(xa, c.x0), right = std::min(xb, c.x1);
+    if (from >= to || left >= right) continue;
+    const auto later = std::upper_bound(covers.begin(), covers.end(), i);
+    ForRowsOutsideCovers(later, covers.end(), left, right, from, to, mine, cuts,
+                         [&](int y, const Cuts& hidden) { c.DrawRow(rowAt(y), y, kernels, xa, xb, hidden, skip_hidden_); });
   }
 }
 
-const SoftRaster::Command* SoftRaster::MostHiding(size_t i, int xa, int xb, int ya, int yb) const {
-  const Command* best = nullptr;
-  long most = 0;
-  for (size_t j = i + 1; j < commands_.size(); ++j)
-    if (const long hidden = commands_[j].Hidden(xa, xb, ya, yb); hidden > most) most = hidden, best = &commands_[j];
-  return best;
+template <class Draw>
+void SoftRaster::ForRowsOutsideCovers(std::vector<size_t>::const_iterator first, std::vector<size_t>::const_iterator last,
+                                      int xa, int xb, int ya, int yb, std::vector<size_t>& mine, Cuts& cuts,
+                                      const Draw& draw) const {
+  // The covers that reach into [xa, xb) x [ya, yb); the rows between the edges of their boxes
+  // share one set of cuts.
+  mine.clear();
+  for (auto j = first; j != last; ++j)
+    if (commands_[*j].Hidden(xa, xb, ya, yb) > 0) mine.push_back(*j);
+  for (int y = ya; y < yb;) {
+    int until = yb;
+    cuts.clear();
+    for (const size_t j : mine) {
+      const Command& c = commands_[j];
+      if (y < c.oy0) {
+        until = std::min(until, c.oy0);
+      } else if (y < c.oy1) {
+        until = std::min(until, c.oy1);
+        cuts.emplace_back(std::max(c.ox0, xa), std::min(c.ox1, xb));
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    size_t merged = 0;
+    for (const auto& cut : cuts) {
+      if (merged > 0 && cut.first <= cuts[merged - 1].second) cuts[merged - 1].second = std::max(cuts[merged - 1].second, cut.second);
+      else cuts[merged++] = cut;
+    }
+    cuts.resize(merged);
+    for (; y < until; ++y) draw(y, cuts);
+  }
 }
 
 bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {

@@ -161,8 +161,9 @@ class SoftRaster {
   int rows_drawn() const { return rows_drawn_; }
   // The kernel that draws: the one asked for, or what it fell back to.
   SoftKernel kernel() const { return kernel_; }
-  // Whether the pixels of a quad that a later quad covers with opaque samples are skipped (on by
-  // default: the picture is the same either way; off only to show that it is).
+  // Whether the pixels of a quad that a later quad covers with opaque samples are skipped, and a
+  // quad's own opaque samples written without reading the frame (on by default: the picture is
+  // the same either way; off only to show that it is).
   void SkipHidden(bool on) { skip_hidden_ = on; }
   static SoftKernel Available(SoftKernel asked);
 
@@ -170,10 +171,15 @@ class SoftRaster {
   struct Command;
   struct QuadKey;
   class Workers;
+  // Pixel runs [first, second) of a row, sorted, apart.
+  using Cuts = std::vector<std::pair<int, int>>;
   void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
-  // The quad after quad i whose opaque samples cover most of the pixels [xa, xb) x [ya, yb), or
-  // none.
-  const Command* MostHiding(size_t i, int xa, int xb, int ya, int yb) const;
+  // Calls draw(y, cuts) for the rows [ya, yb) with the runs of [xa, xb) that the opaque boxes of
+  // the quads [first, last) (indices) hide in row y; `mine` and `cuts` are scratch.
+  template <class Draw>
+  void ForRowsOutsideCovers(std::vector<size_t>::const_iterator first, std::vector<size_t>::const_iterator last,
+                            int xa, int xb, int ya, int yb, std::vector<size_t>& mine, Cuts& cuts,
+                            const Draw& draw) const;
   void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
   static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
   // Appends the strips touched by the quads that differ from the last frame's, in order, and
