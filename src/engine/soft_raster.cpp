@@ -23,6 +23,8 @@ namespace eng {
 namespace {
 
 constexpr int kStripRows = 32;
+// Changed columns of a strip closer than this are drawn as one run.
+constexpr int kPartGap = 32;
 // Turned quads smaller than this many pixels hide too little to look for their opaque box.
 constexpr long kTurnedBoxPixels = 64 * 64;
 constexpr int kMaxThreads = 8;
@@ -1129,9 +1131,9 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, in
   edges(inner.x1, outer.x1);
 }
 
-void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
-  const int ya = strip * kStripRows, yb = std::min(height_, ya + kStripRows);
-  const int xa = std::clamp(columns_.first, 0, width_), xb = std::clamp(columns_.second, xa, width_);
+void SoftRaster::DrawStrip(const StripPart& part, uint8_t* pixels, int pitch) const {
+  const int ya = part.strip * kStripRows, yb = std::min(height_, ya + kStripRows);
+  const int xa = std::clamp(part.x0, 0, width_), xb = std::clamp(part.x1, xa, width_);
   auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch); };
   if (kernel_ == SoftKernel::Pixman) {
     for (int y = ya; y < yb; ++y) std::fill_n(rowAt(y) + xa, xb - xa, clear_);
@@ -1204,52 +1206,68 @@ bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
          height_ == last_height_ && clear_ == last_clear_;
 }
 
-std::pair<int, int> SoftRaster::ChangedStrips(std::vector<int>& strips) {
+void SoftRaster::ChangedParts(std::vector<StripPart>& parts) const {
   const std::vector<QuadKey>& was = last_keys_;
   const std::vector<QuadKey>& is = keys_;
   // The quads the two frames share at their start and at their end draw alike; what lies
-  // between, in either frame, is what changed, and only the strips those quads touch differ (a
-  // strip no changed quad reaches sees the same quads in the same order).
+  // between, in either frame, is what changed, and only the pixels those quads reach differ (a
+  // pixel no changed quad reaches sees the same quads in the same order). Each strip is drawn
+  // again in the columns that its changed quads reach.
   size_t head = 0;
   while (head < was.size() && head < is.size() && was[head] == is[head]) ++head;
   size_t tail = 0;
   while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
   const int count = (height_ + kStripRows - 1) / kStripRows;
-  dirty_.assign(static_cast<size_t>(count), 0);
-  int left = width_, right = 0;
   for (const auto* list : {&was, &is})
     for (size_t i = head; i < list->size() - tail; ++i) {
-      const int from = std::max((*list)[i].y0, 0), to = std::min((*list)[i].y1, height_);
-      for (int k = from / kStripRows; k < count && k * kStripRows < to; ++k) dirty_[static_cast<size_t>(k)] = 1;
-      left = std::min(left, (*list)[i].x0);
-      right = std::max(right, (*list)[i].x1);
+      const QuadKey& key = (*list)[i];
+      const int from = std::max(key.y0, 0), to = std::min(key.y1, height_);
+      const int left = std::max(key.x0, 0), right = std::min(key.x1, width_);
+      if (left >= right) continue;
+      for (int k = from / kStripRows; k < count && k * kStripRows < to; ++k) parts.push_back({k, left, right});
     }
-  for (int k = 0; k < count; ++k)
-    if (dirty_[static_cast<size_t>(k)]) strips.push_back(k);
-  return {std::max(left, 0), std::min(right, width_)};
+  std::sort(parts.begin(), parts.end(), [](const StripPart& a, const StripPart& b) {
+    return a.strip != b.strip ? a.strip < b.strip : a.x0 < b.x0;
+  });
+  // Runs of one strip that overlap, or nearly meet, are drawn as one.
+  size_t merged = 0;
+  for (const StripPart& p : parts) {
+    StripPart* last = merged > 0 ? &parts[merged - 1] : nullptr;
+    if (last && last->strip == p.strip && p.x0 <= last->x1 + kPartGap) last->x1 = std::max(last->x1, p.x1);
+    else parts[merged++] = p;
+  }
+  parts.resize(merged);
 }
 
 void SoftRaster::Finish(void* pixels, int pitch, bool kept) {
   auto* bytes = static_cast<uint8_t*>(pixels);
-  strips_.clear();
-  columns_ = {0, width_};
+  parts_.clear();
   if (kept && SameFrameAsLast(pixels, pitch)) {
-    const auto changed = ChangedStrips(strips_);
-    // The columns beside what changed keep the last frame's pixels too (the pixman kernel
-    // draws whole rows).
-    if (kernel_ != SoftKernel::Pixman && changed.first < changed.second) columns_ = changed;
+    ChangedParts(parts_);
+    if (kernel_ == SoftKernel::Pixman) {
+      // The pixman kernel draws whole rows: one part a strip.
+      size_t strips = 0;
+      for (const StripPart& p : parts_)
+        if (strips == 0 || parts_[strips - 1].strip != p.strip) parts_[strips++] = {p.strip, 0, width_};
+      parts_.resize(strips);
+    }
   } else {
-    for (int k = 0; k * kStripRows < height_; ++k) strips_.push_back(k);
+    for (int k = 0; k * kStripRows < height_; ++k) parts_.push_back({k, 0, width_});
   }
-  const int strips = static_cast<int>(strips_.size());
+  const int jobs = static_cast<int>(parts_.size());
   rows_drawn_ = 0;
-  for (const int k : strips_) rows_drawn_ += std::min(height_, (k + 1) * kStripRows) - k * kStripRows;
-  const std::function<void(int)> job = [&](int strip) { DrawStrip(strips_[static_cast<size_t>(strip)], bytes, pitch); };
-  if (threads_ > 1 && strips > 1 && static_cast<long>(width_) * rows_drawn_ >= kParallelPixels) {
+  long pixelsDrawn = 0;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    const int k = parts_[i].strip, rows = std::min(height_, (k + 1) * kStripRows) - k * kStripRows;
+    if (i == 0 || parts_[i - 1].strip != k) rows_drawn_ += rows;
+    pixelsDrawn += static_cast<long>(rows) * (parts_[i].x1 - parts_[i].x0);
+  }
+  const std::function<void(int)> job = [&](int i) { DrawStrip(parts_[static_cast<size_t>(i)], bytes, pitch); };
+  if (threads_ > 1 && jobs > 1 && pixelsDrawn >= kParallelPixels) {
     if (!workers_) workers_ = std::make_unique<Workers>(threads_ - 1);
-    workers_->Run(strips, job);
+    workers_->Run(jobs, job);
   } else {
-    for (int i = 0; i < strips; ++i) job(i);
+    for (int i = 0; i < jobs; ++i) job(i);
   }
   commands_.clear();
   last_keys_.swap(keys_);

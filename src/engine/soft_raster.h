@@ -173,7 +173,11 @@ class SoftRaster {
   class Workers;
   // Pixel runs [first, second) of a row, sorted, apart.
   using Cuts = std::vector<std::pair<int, int>>;
-  void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
+  // The columns [x0, x1) of one strip of rows.
+  struct StripPart {
+    int strip, x0, x1;
+  };
+  void DrawStrip(const StripPart& part, uint8_t* pixels, int pitch) const;
   // Calls draw(y, cuts) for the rows [ya, yb) with the runs of [xa, xb) that the opaque boxes of
   // the quads [first, last) (indices) hide in row y; `mine` and `cuts` are scratch.
   template <class Draw>
@@ -182,9 +186,9 @@ class SoftRaster {
                             const Draw& draw) const;
   void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
   static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
-  // Appends the strips touched by the quads that differ from the last frame's, in order, and
-  // answers the columns [first, second) those quads touch.
-  std::pair<int, int> ChangedStrips(std::vector<int>& strips);
+  // Appends the parts of strips that the quads differing from the last frame's touch, in order
+  // of strip and column, apart.
+  void ChangedParts(std::vector<StripPart>& parts) const;
   bool SameFrameAsLast(const void* pixels, int pitch) const;
 
   int width_ = 0, height_ = 0;
@@ -198,10 +202,7 @@ class SoftRaster {
   uint32_t last_clear_ = 0;
   int rows_drawn_ = 0;
   bool skip_hidden_ = true;
-  std::vector<int> strips_;      // the strips this Finish draws (kept to spare an allocation a frame)
-  std::vector<uint8_t> dirty_;   // per strip: touched by a changed quad
-  // The columns [first, second) the strips of the frame being finished are drawn in.
-  std::pair<int, int> columns_{0, 0};
+  std::vector<StripPart> parts_;  // what this Finish draws (kept to spare an allocation a frame)
   std::unique_ptr<Workers> workers_;
 };
 
