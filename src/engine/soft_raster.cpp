@@ -422,6 +422,93 @@ __attribute__((target("avx2"))) void RowSpanWide(uint32_t* dst, int n, const Sof
   }
   TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v, du, 0, b, color);
 }
+
+bool CpuHasWiderKernel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && CpuHasWideKernel();
+}
+
+#define MARROWFIN_AVX512 __attribute__((target("avx512f,avx512bw,avx2")))
+
+// The 256 bits in the low half, zeros above (the unmasked forms of this leave GCC 12 warning of
+// undefined lanes).
+MARROWFIN_AVX512 inline __m512i Widen(__m256i low) {
+  return _mm512_maskz_inserti64x4(0xFF, _mm512_setzero_si512(), low, 0);
+}
+
+MARROWFIN_AVX512 inline __m512i Mul8(__m512i a, __m512i b) {
+  return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(a, b), _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+MARROWFIN_AVX512 inline __m512i Lerp8(__m512i a, __m512i b, __m512i w) {
+  const __m512i mix = _mm512_add_epi16(_mm512_mullo_epi16(a, _mm512_sub_epi16(_mm512_set1_epi16(256), w)),
+                                       _mm512_mullo_epi16(b, w));
+  return _mm512_srli_epi16(_mm512_add_epi16(mix, _mm512_set1_epi16(128)), 8);
+}
+
+// RowSpanWide eight pixels a step on AVX-512: the taps of eight pixels stepping less than two
+// texels a pixel lie within sixteen neighbouring texels of each row. Each 128-bit lane holds two
+// pixels, as in the four-pixel form, and the arithmetic is the same, so are the pixels.
+template <bool kClamp, bool kTint, bool kOpaque = false>
+MARROWFIN_AVX512 void RowSpanWider(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t v, int32_t du,
+                                   int32_t dv, const Bounds& b, uint32_t color) {
+  constexpr int32_t kTwoTexels = 2 << 16;
+  if (dv != 0 || du < 0 || du >= kTwoTexels || n < 8) {
+    RowSpanWide<kClamp, kTint, kOpaque>(dst, n, img, u, v, du, dv, b, color);
+    return;
+  }
+  // Full masks: the unmasked forms of these leave GCC 12 warning of undefined lanes too.
+  constexpr __mmask16 kAll = 0xFFFF;
+  constexpr __mmask32 kAllWords = 0xFFFFFFFF;
+  constexpr __mmask8 kAllQuads = 0xFF;
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i alphas = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+  // Word k of the lane pairs: the fraction of pixel k / 4, the low word of its doubleword.
+  const __m512i spreadX = _mm512_set_epi16(14, 14, 14, 14, 12, 12, 12, 12, 10, 10, 10, 10, 8, 8, 8, 8,
+                                           6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
+  const __m512i tint = _mm512_maskz_broadcast_i32x4(0xFFFF, Twice<SseLanes>(color));
+  const int32_t sv = kClamp ? std::clamp(v, b.vmin, b.vmax) : v;
+  const uint32_t* top = img.row(sv >> 16);
+  const uint32_t* bottom = top + img.stride();
+  // The loads read sixteen texels from the first tap on; past the spare row's end is not ours.
+  const ptrdiff_t room = static_cast<ptrdiff_t>(img.stride()) * (img.height() + 1) - (bottom - img.row(0)) - 16;
+  const __m512i wy = _mm512_set1_epi16(static_cast<short>(Fraction(sv)));
+  const __m256i fractionMask = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+  const __m256i du8 = _mm256_set1_epi32(8 * du);
+  const __m256i umin = _mm256_set1_epi32(b.umin), umax = _mm256_set1_epi32(b.umax);
+  int i = 0;
+  for (; i + 7 < n; i += 8) {
+    __m256i su = us;
+    if constexpr (kClamp) su = _mm256_min_epi32(_mm256_max_epi32(su, umin), umax);
+    const __m256i x = _mm256_srai_epi32(su, 16);
+    const int x0 = _mm256_cvtsi256_si32(x);
+    if (x0 > room) break;
+    us = _mm256_add_epi32(us, du8);
+    // Each pixel's texel and the next, in pixel order.
+    const __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), next = _mm256_add_epi32(rel, one);
+    const __m256i lo = _mm256_unpacklo_epi32(rel, next), hi = _mm256_unpackhi_epi32(rel, next);
+    const __m512i pairs = _mm512_maskz_inserti64x4(kAllQuads, Widen(_mm256_permute2x128_si256(lo, hi, 0x20)),
+                                             _mm256_permute2x128_si256(lo, hi, 0x31), 1);
+    const __m512i t = _mm512_maskz_permutexvar_epi32(kAll, pairs, _mm512_loadu_si512(top + x0));
+    const __m512i bt = _mm512_maskz_permutexvar_epi32(kAll, pairs, _mm512_loadu_si512(bottom + x0));
+    const __m256i fractions = _mm256_and_si256(_mm256_srli_epi32(su, 8), fractionMask);
+    const __m512i wx = _mm512_maskz_permutexvar_epi16(kAllWords, spreadX, Widen(fractions));
+    const __m512i even = Lerp8(_mm512_unpacklo_epi8(t, zero), _mm512_unpacklo_epi8(bt, zero), wy);
+    const __m512i odd = Lerp8(_mm512_unpackhi_epi8(t, zero), _mm512_unpackhi_epi8(bt, zero), wy);
+    __m512i s = Lerp8(_mm512_maskz_unpacklo_epi64(kAllQuads, even, odd), _mm512_maskz_unpackhi_epi64(kAllQuads, even, odd), wx);
+    if constexpr (kTint) s = Mul8(s, tint);
+    if constexpr (!kOpaque) {
+      const __m512i d = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i)));
+      const __m512i inverse = _mm512_sub_epi16(_mm512_set1_epi16(255), _mm512_shuffle_epi8(s, alphas));
+      s = _mm512_add_epi16(s, Mul8(d, inverse));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm512_maskz_cvtusepi16_epi8(0xFFFFFFFF, s));
+  }
+  RowSpanWide<kClamp, kTint, kOpaque>(dst + i, n - i, img, u + i * du, v, du, 0, b, color);
+}
+#undef MARROWFIN_AVX512
 #endif
 
 // The spans of one lane form, by whether a span must clamp and whether it is tinted.
@@ -451,14 +538,20 @@ constexpr SpanKernels kWideKernels = {{{RowSpanWide<false, false>, RowSpanWide<f
                                        {RowSpanWide<true, false>, RowSpanWide<true, true>}},
                                       {RowSpanWide<false, false, true>, RowSpanWide<true, false, true>},
                                       UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
+constexpr SpanKernels kWiderKernels = {{{RowSpanWider<false, false>, RowSpanWider<false, true>},
+                                        {RowSpanWider<true, false>, RowSpanWider<true, true>}},
+                                       {RowSpanWider<false, false, true>, RowSpanWider<true, false, true>},
+                                       UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
 #else
 bool CpuHasWideKernel() { return false; }
+bool CpuHasWiderKernel() { return false; }
 #endif
 
 const SpanKernels& KernelsFor(SoftKernel kernel) {
   switch (kernel) {
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
     case SoftKernel::Avx2: return kWideKernels;
+    case SoftKernel::Avx512: return kWiderKernels;
 #endif
 #if defined(__SSE2__)
     case SoftKernel::Sse2: return kSseKernels;
@@ -839,7 +932,8 @@ class SoftRaster::Workers {
 };
 
 SoftKernel SoftRaster::Available(SoftKernel asked) {
-  if (asked == SoftKernel::Best) asked = CpuHasWideKernel() ? SoftKernel::Avx2 : SoftKernel::Sse2;
+  if (asked == SoftKernel::Best) asked = SoftKernel::Avx512;
+  if (asked == SoftKernel::Avx512 && !CpuHasWiderKernel()) asked = SoftKernel::Avx2;
   if (asked == SoftKernel::Avx2 && !CpuHasWideKernel()) asked = SoftKernel::Sse2;
 #if !defined(__SSE2__)
   if (asked == SoftKernel::Sse2) asked = SoftKernel::Plain;

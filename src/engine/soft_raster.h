@@ -130,10 +130,11 @@ struct SoftQuad {
 };
 
 // The pixel kernels the compositor can run: the plain C++ ones (phones, and any CPU without
-// SSE2), SSE2 two pixels at a time, AVX2 four; all three give identical pixels. Pixman draws
-// the same quads through its own affine bilinear compositing, for comparison (its edges and
-// rounding differ slightly). Best is the fastest of ours that the CPU runs.
-enum class SoftKernel { Best, Plain, Sse2, Avx2, Pixman };
+// SSE2), SSE2 two pixels at a time, AVX2 four, AVX-512 eight along upright rows (its other spans
+// are AVX2's); all give identical pixels. Pixman draws the same quads through its own affine
+// bilinear compositing, for comparison (its edges and rounding differ slightly). Best is the
+// fastest of ours that the CPU runs.
+enum class SoftKernel { Best, Plain, Sse2, Avx2, Pixman, Avx512 };
 
 // Records one frame's quads in drawing order and draws them into a caller's frame buffer.
 class SoftRaster {
