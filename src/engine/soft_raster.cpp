@@ -1303,23 +1303,29 @@ bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
 void SoftRaster::ChangedParts(std::vector<StripPart>& parts) const {
   const std::vector<QuadKey>& was = last_keys_;
   const std::vector<QuadKey>& is = keys_;
-  // The quads the two frames share at their start and at their end draw alike; what lies
-  // between, in either frame, is what changed, and only the pixels those quads reach differ (a
-  // pixel no changed quad reaches sees the same quads in the same order). Each strip is drawn
-  // again in the columns that its changed quads reach.
-  size_t head = 0;
-  while (head < was.size() && head < is.size() && was[head] == is[head]) ++head;
-  size_t tail = 0;
-  while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
+  // Only the pixels that changed quads reach differ: a pixel no changed quad reaches sees the
+  // same quads in the same order. With as many quads as before, the changed ones are those that
+  // differ from the quad at their place; otherwise the quads the two frames share at their start
+  // and at their end draw alike, and all between, in either frame, counts as changed. Each strip
+  // is drawn again in the columns that its changed quads reach.
   const int count = (height_ + kStripRows - 1) / kStripRows;
-  for (const auto* list : {&was, &is})
-    for (size_t i = head; i < list->size() - tail; ++i) {
-      const QuadKey& key = (*list)[i];
-      const int from = std::max(key.y0, 0), to = std::min(key.y1, height_);
-      const int left = std::max(key.x0, 0), right = std::min(key.x1, width_);
-      if (left >= right) continue;
-      for (int k = from / kStripRows; k < count && k * kStripRows < to; ++k) parts.push_back({k, left, right});
-    }
+  const auto mark = [&](const QuadKey& key) {
+    const int from = std::max(key.y0, 0), to = std::min(key.y1, height_);
+    const int left = std::max(key.x0, 0), right = std::min(key.x1, width_);
+    if (left >= right) return;
+    for (int k = from / kStripRows; k < count && k * kStripRows < to; ++k) parts.push_back({k, left, right});
+  };
+  if (was.size() == is.size()) {
+    for (size_t i = 0; i < is.size(); ++i)
+      if (!(was[i] == is[i])) mark(was[i]), mark(is[i]);
+  } else {
+    size_t head = 0;
+    while (head < was.size() && head < is.size() && was[head] == is[head]) ++head;
+    size_t tail = 0;
+    while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
+    for (const auto* list : {&was, &is})
+      for (size_t i = head; i < list->size() - tail; ++i) mark((*list)[i]);
+  }
   std::sort(parts.begin(), parts.end(), [](const StripPart& a, const StripPart& b) {
     return a.strip != b.strip ? a.strip < b.strip : a.x0 < b.x0;
   });

@@ -155,8 +155,8 @@ class SoftRaster {
   // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads. With
   // `kept`, the buffer still holds the frame this raster drew into it last: where the size and
   // clear colour are the same, only the strips of rows that a changed, added or removed quad
-  // touches are drawn again (each such strip on its own, however far apart), giving the same
-  // bytes as drawing them all.
+  // touches are drawn again (each such strip on its own, however far apart, and only in the
+  // columns those quads reach in it), giving the same bytes as drawing them all.
   void Finish(void* pixels, int pitch, bool kept = false);
   // Rows the last Finish drew.
   int rows_drawn() const { return rows_drawn_; }
