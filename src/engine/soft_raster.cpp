@@ -812,6 +812,9 @@ struct SoftRaster::Command {
   // Frame pixels [ox0, ox1) x [oy0, oy1) that this quad covers with opaque samples whatever lies
   // beneath: what an earlier quad draws there is hidden, so it is not drawn. Empty for most.
   int ox0 = 0, ox1 = 0, oy0 = 0, oy1 = 0;
+  // A turned cover's sampling ranges: the pixels of the box whose samples fall inside them.
+  bool turned_cover = false;
+  double cover_u0 = 0, cover_u1 = 0, cover_v0 = 0, cover_v1 = 0;
 
   // Sets the frame pixels the quad may touch (its bounds grown by `margin`, clipped); false when
   // there are none.
@@ -823,9 +826,11 @@ struct SoftRaster::Command {
   // Sets the opaque box from the picture's opaque core at `level` (a quad drawn with opaque
   // colour only).
   void SetOpaqueBox(const SoftQuad& q, int level);
-  // The opaque box of a turned or mirrored quad: an upright rectangle of pixels inside the
-  // parallelogram that the core (texels of the sampled level) covers on the frame.
-  void SetInscribedOpaqueBox(SDL_Rect core);
+  // The opaque part of a turned or mirrored quad: the parallelogram that the core (texels of the
+  // sampled level) covers on the frame, row by row; the box is what bounds it.
+  void SetTurnedCover(SDL_Rect core);
+  // The pixels [a, b) of row y that the quad covers with opaque samples (empty: a >= b).
+  void OpaqueRow(int y, int& a, int& b) const;
   // Whether the pixel centre (X, Y) samples both taps of every texel pair inside the core's
   // texel ranges [ulo, uhi] x [vlo, vhi] and lies in the quad's interior (not on a smoothed edge).
   bool SamplesInside(double X, double Y, double ulo, double uhi, double vlo, double vhi) const;
@@ -839,9 +844,9 @@ struct SoftRaster::Command {
   void DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, const Cuts& cuts = {},
                bool ownBox = false) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
-  // `ownBox`: row Y crosses the quad's own opaque box.
+  // [ownA, ownB): the pixels of the row that the quad itself covers with opaque samples.
   void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int clipX0, int clipX1,
-                const Cuts& cuts, bool ownBox) const;
+                const Cuts& cuts, int ownA, int ownB) const;
 };
 
 // What a quad was asked to draw, and the rows it may touch: two frames whose quads compare
@@ -1071,7 +1076,7 @@ void SoftRaster::Command::SetOpaqueBox(const SoftQuad& q, int level) {
   const SDL_Rect core = q.texture->OpaqueCore(level, {ax0, ay0, ax1 - ax0, ay1 - ay0});
   if (core.w < 2 || core.h < 2) return;
   if (!straight) {
-    SetInscribedOpaqueBox(core);
+    SetTurnedCover(core);
     return;
   }
   // Pixel centre X samples at u = u0 + ux X with taps floor(u) and the next: both opaque for u in
@@ -1096,7 +1101,7 @@ bool SoftRaster::Command::SamplesInside(double X, double Y, double ulo, double u
   return within(s) && within(t);
 }
 
-void SoftRaster::Command::SetInscribedOpaqueBox(SDL_Rect core) {
+void SoftRaster::Command::SetTurnedCover(SDL_Rect core) {
   // Both taps of a sample at u lie in [left, right - 1] when u does; a quarter texel of margin
   // absorbs the fixed-point stepping along a row.
   constexpr double kMargin = 0.25;
@@ -1104,32 +1109,37 @@ void SoftRaster::Command::SetInscribedOpaqueBox(SDL_Rect core) {
   const double vlo = core.y + kMargin, vhi = core.y + core.h - 1 - kMargin;
   const double det = ux * vy - uy * vx;
   if (!(uhi > ulo) || !(vhi > vlo) || !(std::fabs(det) > 1e-12)) return;
-  // The core's middle on the frame, and the half sides (hx, hy) of the largest upright box
-  // round it whose corners stay inside: |ux| hx + |uy| hy <= du and |vx| hx + |vy| hy <= dv.
-  const double uc = (ulo + uhi) / 2 - u0, vc = (vlo + vhi) / 2 - v0;
-  const double cx = (uc * vy - uy * vc) / det, cy = (ux * vc - uc * vx) / det;
-  const double du = (uhi - ulo) / 2, dv = (vhi - vlo) / 2;
-  const double au = std::fabs(ux), bu = std::fabs(uy), av = std::fabs(vx), bv = std::fabs(vy);
-  const double widest = std::min({au > 0 ? du / au : 1e6, av > 0 ? dv / av : 1e6, 1e6});
-  double hx = 0, hy = 0;
-  for (int i = 1; i < 64; ++i) {
-    const double x = widest * i / 64;
-    const double y = std::min({bu > 0 ? (du - au * x) / bu : 1e6, bv > 0 ? (dv - av * x) / bv : 1e6, 1e6});
-    if (y > 0 && x * y > hx * hy) hx = x, hy = y;
-  }
-  // Shrunk until its corner pixels are inside for certain (the cell's own edges can cut it).
-  for (int tries = 0; tries < 6 && hx >= 1 && hy >= 1; ++tries, hx *= 0.8, hy *= 0.8) {
-    const int bx0 = std::max(x0, Ceil(cx - hx - 0.5)), bx1 = std::min(x1, Floor(cx + hx - 0.5) + 1);
-    const int by0 = std::max(y0, Ceil(cy - hy - 0.5)), by1 = std::min(y1, Floor(cy + hy - 0.5) + 1);
-    if (bx1 - bx0 < 2 || by1 - by0 < 2) return;
-    bool inside = true;
-    for (const double X : {bx0 + 0.5, bx1 - 0.5})
-      for (const double Y : {by0 + 0.5, by1 - 0.5}) inside = inside && SamplesInside(X, Y, core.x, core.x + core.w - 1.0, core.y, core.y + core.h - 1.0);
-    if (inside) {
-      ox0 = bx0, ox1 = bx1, oy0 = by0, oy1 = by1;
-      return;
+  // The parallelogram's corners on the frame. The pixels inside it are off the quad's smoothed
+  // edges when its corners are (the edges are straight lines too).
+  double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+  for (const double u : {ulo, uhi})
+    for (const double v : {vlo, vhi}) {
+      const double X = ((u - u0) * vy - uy * (v - v0)) / det, Y = (ux * (v - v0) - (u - u0) * vx) / det;
+      if (!SamplesInside(X, Y, core.x, core.x + core.w - 1.0, core.y, core.y + core.h - 1.0)) return;
+      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
     }
+  const int bx0 = std::max(x0, Floor(minX)), bx1 = std::min(x1, Ceil(maxX) + 1);
+  const int by0 = std::max(y0, Floor(minY)), by1 = std::min(y1, Ceil(maxY) + 1);
+  if (bx1 - bx0 < 2 || by1 - by0 < 2) return;
+  ox0 = bx0, ox1 = bx1, oy0 = by0, oy1 = by1;
+  turned_cover = true;
+  cover_u0 = ulo, cover_u1 = uhi, cover_v0 = vlo, cover_v1 = vhi;
+}
+
+void SoftRaster::Command::OpaqueRow(int y, int& a, int& b) const {
+  a = b = 0;
+  if (y < oy0 || y >= oy1) return;
+  Span span{ox0, ox1};
+  if (turned_cover) {
+    // The pixel centres of the row whose samples lie in the cover's ranges.
+    const double Y = y + 0.5, uRow = u0 + uy * Y, vRow = v0 + vy * Y;
+    const double uInverse = ux != 0 ? 1 / ux : 0, vInverse = vx != 0 ? 1 / vx : 0;
+    span.AtLeast(uRow, ux, uInverse, cover_u0, false);
+    span.Below(uRow, ux, uInverse, cover_u1, true);
+    span.AtLeast(vRow, vx, vInverse, cover_v0, false);
+    span.Below(vRow, vx, vInverse, cover_v1, true);
   }
+  if (!span.empty()) a = span.x0, b = span.x1;
 }
 
 void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const {
@@ -1145,7 +1155,7 @@ void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double co
 }
 
 void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k, int clipX0,
-                                   int clipX1, const Cuts& cuts, bool ownBox) const {
+                                   int clipX1, const Cuts& cuts, int ownA, int ownB) const {
   const int n = xb - xa;
   // Every choice below is made for the whole span; only the pixels inside the clip and outside
   // the cuts are written, each with the texel position the whole span steps to there.
@@ -1186,13 +1196,13 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
     else if (opaque) k.opaque[!inside](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
     else k.textured[!inside][tinted](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
   };
-  if (tinted || image->opaque() || !ownBox) {
+  if (tinted || image->opaque() || ownA >= ownB) {
     pieces([&](int a, int b) { draw(a, b, !tinted && image->opaque()); });
     return;
   }
   // Inside its own opaque box every sample covers the frame whole: the frame is not read there.
   pieces([&](int a, int b) {
-    const int boxA = std::clamp(ox0, a, b), boxB = std::clamp(ox1, boxA, b);
+    const int boxA = std::clamp(ownA, a, b), boxB = std::clamp(ownB, boxA, b);
     if (boxA > a) draw(a, boxA, false);
     if (boxB > boxA) draw(boxA, boxB, true);
     if (b > boxB) draw(boxB, b, false);
@@ -1221,7 +1231,11 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, in
     }
   };
   edges(outer.x0, inner.x0);
-  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k, clipX0, clipX1, cuts, ownBox && y >= oy0 && y < oy1);
+  if (!inner.empty()) {
+    int ownA = 0, ownB = 0;
+    if (ownBox) OpaqueRow(y, ownA, ownB);
+    Interior(row, inner.x0, inner.x1, Y, k, clipX0, clipX1, cuts, ownA, ownB);
+  }
   edges(inner.x1, outer.x1);
 }
 
@@ -1240,9 +1254,18 @@ void SoftRaster::DrawStrip(const StripPart& part, uint8_t* pixels, int pitch) co
   if (skip_hidden_)
     for (size_t j = 0; j < commands_.size(); ++j)
       if (commands_[j].Hidden(xa, xb, ya, yb) > 0) covers.push_back(j);
+  // Each turned cover's opaque pixels in each row of the strip, found once (an upright one's are
+  // its box).
+  Cuts spans(covers.size() * static_cast<size_t>(yb - ya));
+  for (size_t k = 0; k < covers.size(); ++k)
+    for (int y = ya; y < yb && commands_[covers[k]].turned_cover; ++y) {
+      auto& [a, b] = spans[k * static_cast<size_t>(yb - ya) + static_cast<size_t>(y - ya)];
+      commands_[covers[k]].OpaqueRow(y, a, b);
+    }
+  const StripCovers strip{covers, spans, ya, yb - ya};
   Cuts cuts;
   std::vector<size_t> mine;
-  ForRowsOutsideCovers(covers.begin(), covers.end(), xa, xb, ya, yb, mine, cuts, [&](int y, const Cuts& hidden) {
+  ForRowsOutsideCovers(strip, 0, xa, xb, ya, yb, mine, cuts, [&](int y, const Cuts& hidden) {
     uint32_t* row = rowAt(y);
     int from = xa;
     for (const auto& [a, b] : hidden) {
@@ -1257,31 +1280,35 @@ void SoftRaster::DrawStrip(const StripPart& part, uint8_t* pixels, int pitch) co
     const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
     const int left = std::max(xa, c.x0), right = std::min(xb, c.x1);
     if (from >= to || left >= right) continue;
-    const auto later = std::upper_bound(covers.begin(), covers.end(), i);
-    ForRowsOutsideCovers(later, covers.end(), left, right, from, to, mine, cuts,
+    const auto later = static_cast<size_t>(std::upper_bound(covers.begin(), covers.end(), i) - covers.begin());
+    ForRowsOutsideCovers(strip, later, left, right, from, to, mine, cuts,
                          [&](int y, const Cuts& hidden) { c.DrawRow(rowAt(y), y, kernels, xa, xb, hidden, skip_hidden_); });
   }
 }
 
 template <class Draw>
-void SoftRaster::ForRowsOutsideCovers(std::vector<size_t>::const_iterator first, std::vector<size_t>::const_iterator last,
-                                      int xa, int xb, int ya, int yb, std::vector<size_t>& mine, Cuts& cuts,
-                                      const Draw& draw) const {
+void SoftRaster::ForRowsOutsideCovers(const StripCovers& strip, size_t first, int xa, int xb, int ya, int yb,
+                                      std::vector<size_t>& mine, Cuts& cuts, const Draw& draw) const {
   // The covers that reach into [xa, xb) x [ya, yb); the rows between the edges of their boxes
-  // share one set of cuts.
+  // share one set of cuts, unless a turned cover changes them from row to row.
   mine.clear();
-  for (auto j = first; j != last; ++j)
-    if (commands_[*j].Hidden(xa, xb, ya, yb) > 0) mine.push_back(*j);
+  bool turned = false;
+  for (size_t k = first; k < strip.commands.size(); ++k) {
+    const Command& c = commands_[strip.commands[k]];
+    if (c.Hidden(xa, xb, ya, yb) > 0) mine.push_back(k), turned = turned || c.turned_cover;
+  }
   for (int y = ya; y < yb;) {
-    int until = yb;
+    int until = turned ? y + 1 : yb;
     cuts.clear();
-    for (const size_t j : mine) {
-      const Command& c = commands_[j];
+    for (const size_t k : mine) {
+      const Command& c = commands_[strip.commands[k]];
       if (y < c.oy0) {
         until = std::min(until, c.oy0);
       } else if (y < c.oy1) {
         until = std::min(until, c.oy1);
-        cuts.emplace_back(std::max(c.ox0, xa), std::min(c.ox1, xb));
+        const auto& [a, b] = c.turned_cover ? strip.spans[k * static_cast<size_t>(strip.rows) + static_cast<size_t>(y - strip.y0)]
+                                            : std::pair<int, int>{c.ox0, c.ox1};
+        if (std::max(a, xa) < std::min(b, xb)) cuts.emplace_back(std::max(a, xa), std::min(b, xb));
       }
     }
     std::sort(cuts.begin(), cuts.end());

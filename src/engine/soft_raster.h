@@ -179,12 +179,18 @@ class SoftRaster {
     int strip, x0, x1;
   };
   void DrawStrip(const StripPart& part, uint8_t* pixels, int pitch) const;
-  // Calls draw(y, cuts) for the rows [ya, yb) with the runs of [xa, xb) that the opaque boxes of
-  // the quads [first, last) (indices) hide in row y; `mine` and `cuts` are scratch.
+  // The quads with opaque pixels in a strip (indices, in drawing order) and those pixels, row by
+  // row: spans[k * rows + y - y0] for the k-th.
+  struct StripCovers {
+    const std::vector<size_t>& commands;
+    const Cuts& spans;
+    int y0, rows;
+  };
+  // Calls draw(y, cuts) for the rows [ya, yb) of the strip with the runs of [xa, xb) that its
+  // covers from the `first` on hide in row y; `mine` and `cuts` are scratch.
   template <class Draw>
-  void ForRowsOutsideCovers(std::vector<size_t>::const_iterator first, std::vector<size_t>::const_iterator last,
-                            int xa, int xb, int ya, int yb, std::vector<size_t>& mine, Cuts& cuts,
-                            const Draw& draw) const;
+  void ForRowsOutsideCovers(const StripCovers& strip, size_t first, int xa, int xb, int ya, int yb,
+                            std::vector<size_t>& mine, Cuts& cuts, const Draw& draw) const;
   void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
   static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
   // Appends the parts of strips that the quads differing from the last frame's touch, in order

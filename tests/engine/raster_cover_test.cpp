@@ -81,6 +81,7 @@ TEST(RasterCover, CardsOfAnyTurnHideWhatLiesBeneathWithoutChangingThePicture) {
       {"mirrored and turned", 0.8f, 0, 0.9f, -1.1f, 10, 12, 6},
       {"a ring of cards over a backdrop", 0, 0.9f, 1, 1, 31, 23, 9, 1, true},
       {"a row of shrunk cards over a backdrop", 0.1f, 0, 0.7f, 0.7f, 28, 1, 11, 1, true},
+      {"shrunk nearly to the next level, turned", 0.5f, 0.4f, 0.63f, 0.63f, 24, 20, 9},
       {"clipped by a mask", 0.4f, 0, 1.3f, 1.3f, 12, 15, 6, 1, false, true},
       {"fading: nothing hides", 0.2f, 0, 1.1f, 1.1f, 6, 8, 6, 0.7f, true},
   };
