@@ -36,11 +36,13 @@ done >"$work/picture"
 printf 'first frame showing the start picture, headless: %s ms (median of 20)\n' "$(median <"$work/picture")"
 
 if command -v Xvfb >/dev/null; then
-  Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # A display number of its own, so that probes running side by side do not meet.
+  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
-  sleep 1
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  display=:$(head -1 "$work/display")
   for i in $(seq 20); do
-    startup env DISPLAY=:97 SDL_VIDEODRIVER=x11 "$bin" --assets "$assets" --data-dir "$work/data" --frames 60
+    startup env DISPLAY="$display" SDL_VIDEODRIVER=x11 "$bin" --assets "$assets" --data-dir "$work/data" --frames 60
   done >"$work/window"
   report "Xvfb window" "$work/window"
 fi

@@ -273,7 +273,7 @@ struct Frame {
 };
 
 // How a pass ended.
-enum class PassEnd { Won, Lost, Cut, Budget, Cancelled };
+enum class PassEnd { Won, Lost, Cut, Budget, Cancelled, Paused };
 
 // Depth first over positions, in passes that share one table. A pass may cap the positions
 // entered below each stock deal, the fewer the less stock is left, so that one hopeless last
@@ -288,6 +288,7 @@ class Search {
   // One pass; `cap` is the positions allowed below a last stock deal, each pile still in the
   // stock after a deal multiplying that by `capPerPile`; 0 caps nothing.
   PassEnd Pass(uint64_t cap, Result& result) {
+    if (result.states >= pauseAt_ && pauseAt_ < limits_.maxStates) return PassEnd::Paused;
     cap_ = cap;
     ++pass_;
     passStart_ = counter_;
@@ -298,6 +299,17 @@ class Search {
     if (++result.states > limits_.maxStates || counter_ == kNone) return PassEnd::Budget;
     root.number = counter_++;
     PushFrame(nullptr, root.number, kUnlimited, rootKeys);
+    return Resume(result);
+  }
+
+  // Whether a pass stopped at its pause, ready to go on.
+  bool InPass() const { return !frames_.empty(); }
+  // A pass stops, to go on later, before it would count more than `states` positions.
+  void PauseAt(uint64_t states) { pauseAt_ = states; }
+
+  // Goes on with the pass in hand.
+  PassEnd Resume(Result& result) {
+    bool added = false;
     while (!frames_.empty()) {
       Frame& frame = frames_.back();
       if (frame.next == frame.end) {
@@ -331,7 +343,13 @@ class Search {
         TakeBack(position_, undo);
         continue;
       }
-      // New, or entered by an earlier pass without a proof: entered now.
+      // New, or entered by an earlier pass without a proof: entered now, or after the pause, when
+      // this move is tried again and finds its entry as one an earlier pass left unproven.
+      if (result.states >= pauseAt_ && pauseAt_ < limits_.maxStates) {
+        TakeBack(position_, undo);
+        --frame.next;
+        return PassEnd::Paused;
+      }
       if (++result.states > limits_.maxStates) return PassEnd::Budget;
       // Numbers ran out: as good as the budget.
       if (counter_ == kNone) return PassEnd::Budget;
@@ -406,6 +424,7 @@ class Search {
   std::vector<Frame> frames_;
   uint64_t steps_ = 0;
   uint64_t cap_ = 0;
+  uint64_t pauseAt_ = kUnlimited;
   uint32_t pass_ = 0;
   // Numbers start at 1, so that a new entry's 0 is never this pass's nor a proven one.
   uint32_t counter_ = 1;
@@ -459,31 +478,321 @@ std::vector<Move> Shorten(const Position& start, const std::vector<Move>& line) 
   return shorter;
 }
 
+// A table packed for the guided pass: the columns' cards one after another, and their counts.
+struct Packed {
+  std::array<CardValue, kMaxCards> cards{};
+  std::array<uint8_t, kColumns> count{};
+  std::array<uint8_t, kColumns> faceDown{};
+  std::array<uint8_t, kColumns> movable{};
+  uint8_t dealt = 0;
+  uint8_t completed = 0;
+};
+
+Packed Pack(const Position& p) {
+  Packed packed;
+  int at = 0;
+  for (int i = 0; i < kColumns; ++i) {
+    const Column& c = p.columns[i];
+    std::copy(c.cards.begin(), c.cards.begin() + c.count, packed.cards.begin() + at);
+    at += c.count;
+    packed.count[i] = c.count;
+    packed.faceDown[i] = c.faceDown;
+    packed.movable[i] = c.movable;
+  }
+  packed.dealt = static_cast<uint8_t>(p.dealt);
+  packed.completed = static_cast<uint8_t>(p.completed);
+  return packed;
+}
+
+// Lays `packed` out on `p`, whose stock is the start's.
+void Unpack(const Packed& packed, Position& p) {
+  int at = 0;
+  for (int i = 0; i < kColumns; ++i) {
+    Column& c = p.columns[i];
+    std::copy(packed.cards.begin() + at, packed.cards.begin() + at + packed.count[i], c.cards.begin());
+    at += packed.count[i];
+    c.count = packed.count[i];
+    c.faceDown = packed.faceDown[i];
+    c.movable = packed.movable[i];
+  }
+  p.dealt = packed.dealt;
+  p.completed = packed.completed;
+}
+
+// How promising a table looks: runs completed, cards turned up, cards resting on their own
+// suit's next rank, empty columns; a card on one that is not a rank above it is a burden.
+// How promising a column looks: cards turned up, a long movable run, cards resting on their own
+// suit's next rank, an empty column; a card on one that is not a rank above it is a burden.
+int ColumnWorth(const Column& c) {
+  if (c.Empty()) return 30;
+  int worth = 2 * c.movable * c.movable - 40 * c.faceDown;
+  for (int i = c.faceDown + 1; i < c.count; ++i) {
+    const CardValue below = c.cards[i - 1];
+    const CardValue upper = c.cards[i];
+    if (Continues(upper, below))
+      worth += 40;
+    else if (RankOf(upper) + 1 == RankOf(below))
+      worth += 4;
+    else
+      worth -= 6;
+  }
+  return worth;
+}
+
+using ColumnWorths = std::array<int, kColumns>;
+
+int Worth(const ColumnWorths& worths, int completed) {
+  int worth = 1000 * completed;
+  for (const int w : worths) worth += w;
+  return worth;
+}
+
+// A beam search for a quick win: from the best-looking positions of one step it enters every
+// new position one move away and keeps the best of them for the next step; before each stock
+// deal but the last it takes a fixed number of steps, then deals from the best of all the
+// positions it kept since the previous deal. It skips most of the table, so it proves nothing:
+// it answers a line or gives up, and what it entered counts against the budget.
+class GuidedPass {
+ public:
+  GuidedPass(const Position& start, const Limits& limits, const SearchPlan& plan, uint32_t width)
+      : work_(start), limits_(limits), plan_(plan), width_(width) {}
+
+  // Enters at most `share` positions.
+  bool Run(Result& result, uint64_t share) {
+    end_ = std::min(limits_.maxStates, result.states + share);
+    bool added = false;
+    seen_.Find(PositionKey(work_), added);
+    AddNode(kNone, Move::Deal());
+    std::vector<uint32_t> stage{0};
+    for (;;) {
+      std::vector<uint32_t> kept = stage;
+      const bool lastStage = work_.PilesLeft() == 0;
+      std::vector<uint32_t> beam = stage;
+      const uint32_t steps = lastStage ? plan_.beamLastSteps : plan_.beamSteps;
+      for (uint32_t step = 0; !beam.empty() && (steps == 0 || step < steps); ++step) {
+        if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return false;
+        for (const uint32_t index : beam) {
+          Load(index);
+          moves_.clear();
+          GenerateMoves(work_, nullptr, moves_);
+          for (const Candidate& c : moves_)
+            if (c.move.kind == Move::Kind::Play && !Enter(index, c.move, result)) return Found();
+        }
+        beam = Best();
+        // After the last deal only the step in hand is expanded again; before it, the whole
+        // stage's positions are kept to deal from.
+        if (lastStage && !beam.empty()) ForgetTablesBefore(beam.front());
+        if (!lastStage) kept.insert(kept.end(), beam.begin(), beam.end());
+        if (Found() || Spent(result)) return Found();
+      }
+      if (lastStage) return false;
+      for (const uint32_t index : kept) {
+        Load(index);
+        if (!Enter(index, Move::Deal(), result)) return Found();
+      }
+      stage = Best();
+      if (stage.empty()) return false;
+      ForgetTablesBefore(stage.front());
+      Unpack(TableOf(stage.front()), work_);
+    }
+  }
+
+  // Whether the width left out any position: if not, a wider pass would go the same way.
+  bool Narrowed() const { return narrowed_; }
+
+  // The line to the win found, from the start.
+  std::vector<Move> Line() const {
+    std::vector<Move> line;
+    for (uint32_t i = won_; nodes_[i].parent != kNone; i = nodes_[i].parent) line.push_back(nodes_[i].move);
+    std::reverse(line.begin(), line.end());
+    return line;
+  }
+
+ private:
+  // How a position was reached; the table itself is kept only while it may be expanded.
+  struct Node {
+    uint32_t parent = kNone;
+    Move move;
+  };
+  // A new position one move from a node, kept small: most are never kept.
+  struct Step {
+    uint32_t parent = kNone;
+    Move move;
+    int worth = 0;
+  };
+
+  bool Found() const { return won_ != kNone; }
+
+  // A node for the table on work_.
+  uint32_t AddNode(uint32_t parent, const Move& move) {
+    nodes_.push_back({parent, move});
+    tables_.push_back(Pack(work_));
+    return static_cast<uint32_t>(nodes_.size() - 1);
+  }
+  const Packed& TableOf(uint32_t index) const { return tables_[index - firstTable_]; }
+  // Nodes before `index` will not be expanded again.
+  void ForgetTablesBefore(uint32_t index) {
+    tables_.erase(tables_.begin(), tables_.begin() + (index - firstTable_));
+    firstTable_ = index;
+  }
+  bool Spent(const Result& result) const { return result.states >= end_; }
+
+  // Lays the node out on work_, with its columns' keys and worths.
+  void Load(uint32_t index) {
+    Unpack(TableOf(index), work_);
+    keys_ = KeysOf(work_);
+    for (int i = 0; i < kColumns; ++i) worths_[i] = ColumnWorth(work_.columns[i]);
+  }
+
+  // Tries `move` from the node `from` laid out on work_; a new position becomes a candidate.
+  // Answers false to stop: a win (won_ set) or the budget spent.
+  bool Enter(uint32_t from, const Move& move, Result& result) {
+    const Undo undo = Apply(work_, move);
+    ColumnKeys keys = keys_;
+    ColumnWorths worths = worths_;
+    if (move.kind == Move::Kind::Deal) {
+      keys = KeysOf(work_);
+      for (int i = 0; i < kColumns; ++i) worths[i] = ColumnWorth(work_.columns[i]);
+    } else {
+      for (const int i : {int{move.from}, int{move.to}}) {
+        keys[i] = ColumnKey(work_.columns[i]);
+        worths[i] = ColumnWorth(work_.columns[i]);
+      }
+    }
+    bool added = false;
+    seen_.Find(CombineKeys(keys, work_.dealt, work_.PilesLeft() > 0), added);
+    if (added) {
+      ++result.states;
+      candidates_.push_back({from, move, Worth(worths, work_.completed)});
+      if (work_.Won()) {
+        won_ = static_cast<uint32_t>(nodes_.size());
+        nodes_.push_back({from, move});
+      }
+    }
+    TakeBack(work_, undo);
+    return !Found() && !Spent(result);
+  }
+
+  // Keeps the best candidates as nodes and answers their numbers, the best first.
+  std::vector<uint32_t> Best() {
+    const size_t keep = std::min<size_t>(candidates_.size(), width_);
+    narrowed_ = narrowed_ || keep < candidates_.size();
+    std::stable_sort(candidates_.begin(), candidates_.end(),
+                     [](const Step& x, const Step& y) { return x.worth > y.worth; });
+    std::vector<uint32_t> best;
+    for (size_t i = 0; i < keep; ++i) {
+      const Step& step = candidates_[i];
+      Unpack(TableOf(step.parent), work_);
+      Apply(work_, step.move);
+      best.push_back(AddNode(step.parent, step.move));
+    }
+    candidates_.clear();
+    return best;
+  }
+
+  Position work_;
+  Limits limits_;
+  SearchPlan plan_;
+  SeenTable seen_;
+  std::vector<Node> nodes_;
+  // The tables of nodes `firstTable_` on.
+  std::vector<Packed> tables_;
+  uint32_t firstTable_ = 0;
+  std::vector<Step> candidates_;
+  std::vector<Candidate> moves_;
+  ColumnKeys keys_{};
+  ColumnWorths worths_{};
+  uint32_t width_ = 0;
+  bool narrowed_ = false;
+  uint64_t end_ = 0;
+  uint32_t won_ = kNone;
+};
+
 Verdict VerdictOf(PassEnd end) {
   return end == PassEnd::Won ? Verdict::Winnable : end == PassEnd::Lost ? Verdict::Lost : Verdict::Unknown;
 }
 
-// Capped passes while the widest cap stays well inside the budget left, then one without.
+// Capped passes while the widest cap stays well inside the budget left, then one without. They
+// can stop at a count of positions and go on later from where they stood.
+class DepthFirst {
+ public:
+  DepthFirst(const Position& start, const Limits& limits, const SearchPlan& plan)
+      : search_(start, limits, plan.capPerPile), piles_(start.PilesLeft()), limits_(limits), plan_(plan),
+        cap_(std::max<uint64_t>(plan.firstCap, 1)) {}
+
+  // Searches until the verdict is settled (answering true, `result` holding it), or until
+  // `result` has counted `pauseAt` positions.
+  bool Advance(Result& result, uint64_t pauseAt) {
+    search_.PauseAt(pauseAt);
+    for (;;) {
+      const PassEnd end = search_.InPass() ? search_.Resume(result) : Begin(result);
+      if (end == PassEnd::Paused) return false;
+      if (end != PassEnd::Cut) {
+        result.verdict = VerdictOf(end);
+        result.cancelled = end == PassEnd::Cancelled;
+        if (end != PassEnd::Won) result.line.clear();
+        return true;
+      }
+      search_.Reset();
+      // Past the budget a cap only means "uncapped" the next time round; this keeps it from wrapping.
+      cap_ = std::min(cap_ * plan_.capGrowth, std::max<uint64_t>(limits_.maxStates, 1));
+    }
+  }
+
+ private:
+  PassEnd Begin(Result& result) {
+    uint64_t widest = cap_;
+    for (int i = 0; i < piles_; ++i) widest *= plan_.capPerPile;
+    const uint64_t left = limits_.maxStates - std::min(result.states, limits_.maxStates);
+    const bool last = piles_ == 0 || (plan_.lastPassFactor > 0 && widest * plan_.lastPassFactor >= left);
+    return search_.Pass(last ? 0 : cap_, result);
+  }
+
+  Search search_;
+  int piles_;
+  Limits limits_;
+  SearchPlan plan_;
+  uint64_t cap_;
+};
+
+bool Cancelled(const Limits& limits) { return limits.cancel && limits.cancel->load(std::memory_order_relaxed); }
+
+// A short depth-first search settles easy tables at once. Then guided passes, each wider than
+// the one before, look for a win, and after each the depth-first passes go on for as many
+// positions as it took, so that proofs of loss are not starved; once the guided passes have had
+// their share, the depth-first ones get the rest. Only they answer "lost".
 Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& plan) {
   Result result;
-  Search search(start, limits, plan.capPerPile);
-  uint64_t cap = std::max<uint64_t>(plan.firstCap, 1);
-  for (;;) {
-    uint64_t widest = cap;
-    for (int i = 0; i < start.PilesLeft(); ++i) widest *= plan.capPerPile;
-    const uint64_t left = limits.maxStates - std::min(result.states, limits.maxStates);
-    const bool last = start.PilesLeft() == 0 || widest * plan.lastPassFactor >= left;
-    const PassEnd end = search.Pass(last ? 0 : cap, result);
-    if (end != PassEnd::Cut) {
-      result.verdict = VerdictOf(end);
-      result.cancelled = end == PassEnd::Cancelled;
-      if (end != PassEnd::Won) result.line.clear();
+  DepthFirst depthFirst(start, limits, plan);
+  const bool guided = plan.beamWidth > 0 && plan.beamStates > 0;
+  if (guided && depthFirst.Advance(result, std::min(plan.probeStates, limits.maxStates))) return result;
+  uint64_t spent = 0;
+  for (uint64_t width = plan.beamWidth; guided && width > 0 && spent < plan.beamStates;
+       width *= std::max<uint64_t>(plan.beamGrowth, 2)) {
+    const uint64_t before = result.states;
+    bool narrowed = false;
+    {
+      // The pass and what it holds are freed before the depth-first passes go on.
+      GuidedPass pass(start, limits, plan, static_cast<uint32_t>(std::min<uint64_t>(width, UINT32_MAX)));
+      if (pass.Run(result, plan.beamStates - spent)) {
+        result.verdict = Verdict::Winnable;
+        result.line = pass.Line();
+        return result;
+      }
+      narrowed = pass.Narrowed();
+    }
+    if (Cancelled(limits)) {
+      result.cancelled = true;
       return result;
     }
-    search.Reset();
-    // Past the budget a cap only means "uncapped" the next time round; this keeps it from wrapping.
-    cap = std::min(cap * plan.capGrowth, std::max<uint64_t>(limits.maxStates, 1));
+    const uint64_t took = result.states - before;
+    spent += took;
+    if (depthFirst.Advance(result, result.states + took * plan.depthShare)) return result;
+    // A width that left nothing out went where any wider one would.
+    if (!narrowed) break;
   }
+  depthFirst.Advance(result, kUnlimited);
+  return result;
 }
 
 }  // namespace

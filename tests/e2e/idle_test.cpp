@@ -27,13 +27,15 @@ using std::chrono::seconds;
 
 std::string Binary() { return std::getenv("MARROWFIN_BINARY"); }
 
-// Context switches of one thread, the count of times it went to sleep or was put aside.
+// The times one thread went to sleep (its voluntary context switches): each sleep ends in a
+// wake-up. Being put aside by a busy machine (the involuntary ones) is no wake-up of its own, and
+// counting it made the bound depend on the load of whatever else runs.
 long Switches(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
-  long total = 0;
+  const std::string key = "voluntary_ctxt_switches:";
   for (std::string line; std::getline(status, line);)
-    if (line.find("ctxt_switches:") != std::string::npos) total += std::atol(line.substr(line.find(':') + 1).c_str());
-  return total;
+    if (line.rfind(key, 0) == 0) return std::atol(line.substr(key.size()).c_str());
+  return 0;
 }
 
 // The game in a window, driven through its scripted mode on a pipe.

@@ -319,12 +319,27 @@ TEST(SolverTest, PassesCutAtEveryDealAgreeWithOneUncappedSearch) {
     const char* what;
     solver::SearchPlan plan;
   };
-  const Plan plans[] = {
-      {"a few positions a deal, doubling, never uncapped", {4, 2, 2, 0}},
-      {"a few positions a deal, then uncapped", {3, 3, 2, 1000}},
-      {"the game's own plan", {}},
+  // The guided passes are left out where the passes themselves are under test.
+  const auto passesOnly = [](solver::SearchPlan plan) {
+    plan.beamWidth = 0;
+    return plan;
   };
-  const solver::SearchPlan uncapped{1, 2, 2, 1'000'000'000};
+  const Plan plans[] = {
+      {"a few positions a deal, doubling, never uncapped", passesOnly({4, 2, 2, 0})},
+      {"a few positions a deal, then uncapped", passesOnly({3, 3, 2, 1000})},
+      {"the game's own plan", {}},
+      {"the game's own plan without guided passes", passesOnly({})},
+      {"a few positions a deal, paused for narrow guided passes again and again", [] {
+         solver::SearchPlan plan{4, 2, 2, 0};
+         plan.beamWidth = 1;
+         plan.beamGrowth = 2;
+         plan.beamSteps = 2;
+         plan.beamLastSteps = 3;
+         plan.probeStates = 3;
+         return plan;
+       }()},
+  };
+  const solver::SearchPlan uncapped = passesOnly({1, 2, 2, 1'000'000'000});
   std::mt19937 rng(30);
   int won = 0, lost = 0, reentered = 0;
   for (int i = 0; i < 24; ++i) {
@@ -367,6 +382,50 @@ TEST(SolverTest, DealsByNumberAreWonOnTheTable) {
     EXPECT_TRUE(TableWon(table));
     EXPECT_EQ(table.GetCompleteHeap(), nullptr);
   }
+}
+
+// The guided passes alone, given the whole budget with nothing left for the depth-first passes,
+// find wins that replay on the table, four suits included.
+TEST(SolverTest, GuidedPassesFindWinsThatReplayAndKeepEveryVerdict) {
+  solver::SearchPlan plan;
+  plan.probeStates = 0;
+  const solver::Limits limits{.maxStates = plan.beamStates};
+  struct Case {
+    int difficulty;
+    uint32_t number;
+  };
+  const Case cases[] = {{2, 2}, {2, 3}, {2, 4}, {2, 6}, {2, 9}, {2, 12}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 6}, {0, 7}, {0, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.difficulty) + " " + std::to_string(c.number));
+    TableModel table;
+    table.SetCardsSuit(c.difficulty);
+    table.SetCardsToHeapForInit(DealOrderForNumber(c.number));
+    const Position start = PositionOf(table);
+    const solver::Result result = solver::SolveWith(start, limits, plan);
+    ASSERT_EQ(result.verdict, Verdict::Winnable);
+    EXPECT_LE(result.states, plan.beamStates);
+    if (c.difficulty == 2) ExpectLineWins(start, result.line);
+    int steps = 0;
+    for (const Move& m : result.line) ASSERT_TRUE(PlayOnTable(table, m, steps)) << solver::MoveText(m);
+    EXPECT_TRUE(TableWon(table));
+  }
+  // On tiny positions, with the guided passes first and the depth-first ones after them, the
+  // answer is the exhaustive search's.
+  std::mt19937 rng(41);
+  int won = 0, lost = 0;
+  for (int i = 0; i < 60; ++i) {
+    const Position p = RandomTiny(rng);
+    if (!solver::IsWellFormed(p)) continue;
+    const auto truth = Exhaustive(p);
+    if (!truth) continue;
+    SCOPED_TRACE(Text(p));
+    const solver::Result result = solver::SolveWith(p, {}, plan);
+    ASSERT_EQ(result.verdict, *truth);
+    ++(*truth == Verdict::Winnable ? won : lost);
+    if (result.verdict == Verdict::Winnable) ExpectLineWins(p, result.line);
+  }
+  EXPECT_GE(won, 5);
+  EXPECT_GE(lost, 5);
 }
 
 TEST(SolverTest, BudgetAndMalformedPositionsAnswerUnknown) {

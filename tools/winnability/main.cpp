@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <ctime>
 #include <vector>
 
 #include "core/deal_order.h"
@@ -36,8 +37,16 @@ struct Options {
 struct Outcome {
   solver::Verdict verdict = solver::Verdict::Unknown;
   double ms = 0;
+  // The time the solving thread itself ran: on a busy machine it stays near what a quiet one takes.
+  double cpuMs = 0;
   uint64_t states = 0;
 };
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 template <typename T>
 std::optional<T> Number(std::string_view text) {
@@ -105,9 +114,11 @@ Outcome SolveDeal(uint32_t number, int difficulty, uint64_t states) {
   solver::Limits limits;
   limits.maxStates = states;
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuMs();
   const solver::Result result = solver::Solve(position, limits);
+  const double cpuMs = ThreadCpuMs() - cpuStart;
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return {result.verdict, ms, result.states};
+  return {result.verdict, ms, cpuMs, result.states};
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -148,30 +159,37 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "winnability: cannot write %s\n", options->csv.c_str());
       return 1;
     }
-    csv << "suits,deal,verdict,states,ms\n";
+    csv << "suits,deal,verdict,states,ms,cpu_ms\n";
   }
   fmt::print("deals {}-{}, budget {} positions a deal\n\n", options->from, options->to, options->states);
-  fmt::print("| suits | deals | winnable | lost | unknown | decided | median ms | 95th pct ms | worst ms |\n");
-  fmt::print("|---|---|---|---|---|---|---|---|---|\n");
+  fmt::print(
+      "| suits | deals | winnable | lost | unknown | decided | median ms | 95th pct ms | worst ms | median CPU ms | "
+      "95th pct CPU ms | worst CPU ms | median positions |\n");
+  fmt::print("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const int suits : options->suits) {
     const std::vector<Outcome> outcomes = RunAll(*options, DifficultyOf(suits));
     int won = 0, lost = 0, unknown = 0;
-    std::vector<double> times;
+    std::vector<double> times, cpu, positions;
     for (size_t i = 0; i < outcomes.size(); ++i) {
       const Outcome& out = outcomes[i];
       won += out.verdict == solver::Verdict::Winnable;
       lost += out.verdict == solver::Verdict::Lost;
       unknown += out.verdict == solver::Verdict::Unknown;
       times.push_back(out.ms);
+      cpu.push_back(out.cpuMs);
+      positions.push_back(static_cast<double>(out.states));
       if (csv)
-        csv << fmt::format("{},{},{},{},{:.3f}\n", suits, options->from + i, solver::VerdictName(out.verdict),
-                           out.states, out.ms);
+        csv << fmt::format("{},{},{},{},{:.3f},{:.3f}\n", suits, options->from + i, solver::VerdictName(out.verdict),
+                           out.states, out.ms, out.cpuMs);
     }
     const double n = static_cast<double>(outcomes.size());
-    fmt::print("| {} | {} | {} ({:.1f} %) | {} ({:.1f} %) | {} ({:.1f} %) | {:.1f} % | {:.2f} | {:.2f} | {:.1f} |\n",
-               suits, outcomes.size(), won, 100 * won / n, lost, 100 * lost / n, unknown, 100 * unknown / n,
-               100 * (won + lost) / n, Percentile(times, 0.5), Percentile(times, 0.95),
-               *std::max_element(times.begin(), times.end()));
+    fmt::print(
+        "| {} | {} | {} ({:.1f} %) | {} ({:.1f} %) | {} ({:.1f} %) | {:.1f} % | {:.2f} | {:.2f} | {:.1f} | {:.2f} | "
+        "{:.2f} | {:.1f} | {:.0f} |\n",
+        suits, outcomes.size(), won, 100 * won / n, lost, 100 * lost / n, unknown, 100 * unknown / n,
+        100 * (won + lost) / n, Percentile(times, 0.5), Percentile(times, 0.95),
+        *std::max_element(times.begin(), times.end()), Percentile(cpu, 0.5), Percentile(cpu, 0.95),
+        *std::max_element(cpu.begin(), cpu.end()), Percentile(positions, 0.5));
     std::fflush(stdout);
   }
   return 0;
