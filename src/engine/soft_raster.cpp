@@ -23,6 +23,10 @@ namespace eng {
 namespace {
 
 constexpr int kStripRows = 32;
+// Changed columns of a strip closer than this are drawn as one run.
+constexpr int kPartGap = 32;
+// Turned quads smaller than this many pixels hide too little to look for their opaque box.
+constexpr long kTurnedBoxPixels = 64 * 64;
 constexpr int kMaxThreads = 8;
 // Frames smaller than this are drawn on the calling thread alone.
 constexpr long kParallelPixels = 1L << 17;
@@ -418,12 +422,101 @@ __attribute__((target("avx2"))) void RowSpanWide(uint32_t* dst, int n, const Sof
   }
   TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v, du, 0, b, color);
 }
+
+bool CpuHasWiderKernel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && CpuHasWideKernel();
+}
+
+#define MARROWFIN_AVX512 __attribute__((target("avx512f,avx512bw,avx2")))
+
+// The 256 bits in the low half, zeros above (the unmasked forms of this leave GCC 12 warning of
+// undefined lanes).
+MARROWFIN_AVX512 inline __m512i Widen(__m256i low) {
+  return _mm512_maskz_inserti64x4(0xFF, _mm512_setzero_si512(), low, 0);
+}
+
+MARROWFIN_AVX512 inline __m512i Mul8(__m512i a, __m512i b) {
+  return _mm512_mulhi_epu16(_mm512_add_epi16(_mm512_mullo_epi16(a, b), _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+MARROWFIN_AVX512 inline __m512i Lerp8(__m512i a, __m512i b, __m512i w) {
+  const __m512i mix = _mm512_add_epi16(_mm512_mullo_epi16(a, _mm512_sub_epi16(_mm512_set1_epi16(256), w)),
+                                       _mm512_mullo_epi16(b, w));
+  return _mm512_srli_epi16(_mm512_add_epi16(mix, _mm512_set1_epi16(128)), 8);
+}
+
+// RowSpanWide eight pixels a step on AVX-512: the taps of eight pixels stepping less than two
+// texels a pixel lie within sixteen neighbouring texels of each row. Each 128-bit lane holds two
+// pixels, as in the four-pixel form, and the arithmetic is the same, so are the pixels.
+template <bool kClamp, bool kTint, bool kOpaque = false>
+MARROWFIN_AVX512 void RowSpanWider(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t v, int32_t du,
+                                   int32_t dv, const Bounds& b, uint32_t color) {
+  constexpr int32_t kTwoTexels = 2 << 16;
+  if (dv != 0 || du < 0 || du >= kTwoTexels || n < 8) {
+    RowSpanWide<kClamp, kTint, kOpaque>(dst, n, img, u, v, du, dv, b, color);
+    return;
+  }
+  // Full masks: the unmasked forms of these leave GCC 12 warning of undefined lanes too.
+  constexpr __mmask16 kAll = 0xFFFF;
+  constexpr __mmask32 kAllWords = 0xFFFFFFFF;
+  constexpr __mmask8 kAllQuads = 0xFF;
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i alphas = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15));
+  // Word k of the lane pairs: the fraction of pixel k / 4, the low word of its doubleword.
+  const __m512i spreadX = _mm512_set_epi16(14, 14, 14, 14, 12, 12, 12, 12, 10, 10, 10, 10, 8, 8, 8, 8,
+                                           6, 6, 6, 6, 4, 4, 4, 4, 2, 2, 2, 2, 0, 0, 0, 0);
+  const __m512i tint = _mm512_maskz_broadcast_i32x4(0xFFFF, Twice<SseLanes>(color));
+  const int32_t sv = kClamp ? std::clamp(v, b.vmin, b.vmax) : v;
+  const uint32_t* top = img.row(sv >> 16);
+  const uint32_t* bottom = top + img.stride();
+  // The loads read sixteen texels from the first tap on; past the spare row's end is not ours.
+  const ptrdiff_t room = static_cast<ptrdiff_t>(img.stride()) * (img.height() + 1) - (bottom - img.row(0)) - 16;
+  const __m512i wy = _mm512_set1_epi16(static_cast<short>(Fraction(sv)));
+  const __m256i fractionMask = _mm256_set1_epi32(255), one = _mm256_set1_epi32(1);
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du)));
+  const __m256i du8 = _mm256_set1_epi32(8 * du);
+  const __m256i umin = _mm256_set1_epi32(b.umin), umax = _mm256_set1_epi32(b.umax);
+  int i = 0;
+  for (; i + 7 < n; i += 8) {
+    __m256i su = us;
+    if constexpr (kClamp) su = _mm256_min_epi32(_mm256_max_epi32(su, umin), umax);
+    const __m256i x = _mm256_srai_epi32(su, 16);
+    const int x0 = _mm256_cvtsi256_si32(x);
+    if (x0 > room) break;
+    us = _mm256_add_epi32(us, du8);
+    // Each pixel's texel and the next, in pixel order.
+    const __m256i rel = _mm256_sub_epi32(x, _mm256_set1_epi32(x0)), next = _mm256_add_epi32(rel, one);
+    const __m256i lo = _mm256_unpacklo_epi32(rel, next), hi = _mm256_unpackhi_epi32(rel, next);
+    const __m512i pairs = _mm512_maskz_inserti64x4(kAllQuads, Widen(_mm256_permute2x128_si256(lo, hi, 0x20)),
+                                             _mm256_permute2x128_si256(lo, hi, 0x31), 1);
+    const __m512i t = _mm512_maskz_permutexvar_epi32(kAll, pairs, _mm512_loadu_si512(top + x0));
+    const __m512i bt = _mm512_maskz_permutexvar_epi32(kAll, pairs, _mm512_loadu_si512(bottom + x0));
+    const __m256i fractions = _mm256_and_si256(_mm256_srli_epi32(su, 8), fractionMask);
+    const __m512i wx = _mm512_maskz_permutexvar_epi16(kAllWords, spreadX, Widen(fractions));
+    const __m512i even = Lerp8(_mm512_unpacklo_epi8(t, zero), _mm512_unpacklo_epi8(bt, zero), wy);
+    const __m512i odd = Lerp8(_mm512_unpackhi_epi8(t, zero), _mm512_unpackhi_epi8(bt, zero), wy);
+    __m512i s = Lerp8(_mm512_maskz_unpacklo_epi64(kAllQuads, even, odd), _mm512_maskz_unpackhi_epi64(kAllQuads, even, odd), wx);
+    if constexpr (kTint) s = Mul8(s, tint);
+    if constexpr (!kOpaque) {
+      const __m512i d = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i)));
+      const __m512i inverse = _mm512_sub_epi16(_mm512_set1_epi16(255), _mm512_shuffle_epi8(s, alphas));
+      s = _mm512_add_epi16(s, Mul8(d, inverse));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm512_maskz_cvtusepi16_epi8(0xFFFFFFFF, s));
+  }
+  RowSpanWide<kClamp, kTint, kOpaque>(dst + i, n - i, img, u + i * du, v, du, 0, b, color);
+}
+#undef MARROWFIN_AVX512
 #endif
 
 // The spans of one lane form, by whether a span must clamp and whether it is tinted.
 struct SpanKernels {
   SpanFn textured[2][2];
-  SpanFn opaque[2];  // an untinted picture with no transparent texel, by whether it must clamp
+  // Untinted samples known to be opaque (a picture with no transparent texel, or the quad's own
+  // opaque box), by whether the span must clamp: the frame is not read.
+  SpanFn opaque[2];
   void (*unit)(uint32_t*, int, const uint32_t*, bool, bool, uint32_t);
   void (*solid)(uint32_t*, int, uint32_t);
   void (*edge)(uint32_t*, const SoftImage*, int32_t, int32_t, uint32_t, int);
@@ -445,14 +538,20 @@ constexpr SpanKernels kWideKernels = {{{RowSpanWide<false, false>, RowSpanWide<f
                                        {RowSpanWide<true, false>, RowSpanWide<true, true>}},
                                       {RowSpanWide<false, false, true>, RowSpanWide<true, false, true>},
                                       UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
+constexpr SpanKernels kWiderKernels = {{{RowSpanWider<false, false>, RowSpanWider<false, true>},
+                                        {RowSpanWider<true, false>, RowSpanWider<true, true>}},
+                                       {RowSpanWider<false, false, true>, RowSpanWider<true, false, true>},
+                                       UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
 #else
 bool CpuHasWideKernel() { return false; }
+bool CpuHasWiderKernel() { return false; }
 #endif
 
 const SpanKernels& KernelsFor(SoftKernel kernel) {
   switch (kernel) {
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
     case SoftKernel::Avx2: return kWideKernels;
+    case SoftKernel::Avx512: return kWiderKernels;
 #endif
 #if defined(__SSE2__)
     case SoftKernel::Sse2: return kSseKernels;
@@ -713,6 +812,9 @@ struct SoftRaster::Command {
   // Frame pixels [ox0, ox1) x [oy0, oy1) that this quad covers with opaque samples whatever lies
   // beneath: what an earlier quad draws there is hidden, so it is not drawn. Empty for most.
   int ox0 = 0, ox1 = 0, oy0 = 0, oy1 = 0;
+  // A turned cover's sampling ranges: the pixels of the box whose samples fall inside them.
+  bool turned_cover = false;
+  double cover_u0 = 0, cover_u1 = 0, cover_v0 = 0, cover_v1 = 0;
 
   // Sets the frame pixels the quad may touch (its bounds grown by `margin`, clipped); false when
   // there are none.
@@ -721,19 +823,30 @@ struct SoftRaster::Command {
   void SetTint(Color tint);
   // Picks the level to sample; false when the picture has none within the sampling range.
   bool SetTexture(const SoftQuad& q);
-  // Sets the opaque box from the picture's opaque core at `level` (an upright, unturned quad
-  // drawn with opaque colour only).
+  // Sets the opaque box from the picture's opaque core at `level` (a quad drawn with opaque
+  // colour only).
   void SetOpaqueBox(const SoftQuad& q, int level);
+  // The opaque part of a turned or mirrored quad: the parallelogram that the core (texels of the
+  // sampled level) covers on the frame, row by row; the box is what bounds it.
+  void SetTurnedCover(SDL_Rect core);
+  // The pixels [a, b) of row y that the quad covers with opaque samples (empty: a >= b).
+  void OpaqueRow(int y, int& a, int& b) const;
+  // Whether the pixel centre (X, Y) samples both taps of every texel pair inside the core's
+  // texel ranges [ulo, uhi] x [vlo, vhi] and lies in the quad's interior (not on a smoothed edge).
+  bool SamplesInside(double X, double Y, double ulo, double uhi, double vlo, double vhi) const;
   // Pixels of [xa, xb) x [ya, yb) inside the opaque box.
   long Hidden(int xa, int xb, int ya, int yb) const {
     return static_cast<long>(std::max(0, std::min(xb, ox1) - std::max(xa, ox0))) * std::max(0, std::min(yb, oy1) - std::max(ya, oy0));
   }
-  // Draws the quad's pixels of row y inside [clipX0, clipX1) but those in [cutA, cutB) (hidden
-  // by a later quad); each pixel drawn has exactly the value it has when the whole row is drawn.
-  void DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, int cutA = 0, int cutB = 0) const;
+  // Draws the quad's pixels of row y inside [clipX0, clipX1) but those in `cuts` (hidden by
+  // later quads); each pixel drawn has exactly the value it has when the whole row is drawn.
+  // With `ownBox`, the pixels of its own opaque box are written without reading the frame.
+  void DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, const Cuts& cuts = {},
+               bool ownBox = false) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
-  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int clipX0, int clipX1, int cutA,
-                int cutB) const;
+  // [ownA, ownB): the pixels of the row that the quad itself covers with opaque samples.
+  void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int clipX0, int clipX1,
+                const Cuts& cuts, int ownA, int ownB) const;
 };
 
 // What a quad was asked to draw, and the rows it may touch: two frames whose quads compare
@@ -824,7 +937,8 @@ class SoftRaster::Workers {
 };
 
 SoftKernel SoftRaster::Available(SoftKernel asked) {
-  if (asked == SoftKernel::Best) asked = CpuHasWideKernel() ? SoftKernel::Avx2 : SoftKernel::Sse2;
+  if (asked == SoftKernel::Best) asked = SoftKernel::Avx512;
+  if (asked == SoftKernel::Avx512 && !CpuHasWiderKernel()) asked = SoftKernel::Avx2;
   if (asked == SoftKernel::Avx2 && !CpuHasWideKernel()) asked = SoftKernel::Sse2;
 #if !defined(__SSE2__)
   if (asked == SoftKernel::Sse2) asked = SoftKernel::Plain;
@@ -952,12 +1066,19 @@ bool SoftRaster::Command::SetTexture(const SoftQuad& q) {
 }
 
 void SoftRaster::Command::SetOpaqueBox(const SoftQuad& q, int level) {
-  if (!upright || color >> 24 != 255 || uy != 0 || vx != 0 || !(ux > 0) || !(vy > 0)) return;
+  if (color >> 24 != 255) return;
+  const bool straight = upright && uy == 0 && vx == 0 && ux > 0 && vy > 0;
   const double k = std::ldexp(1.0, -level);
   const int ax0 = Ceil(q.src.x * k), ax1 = Floor((q.src.x + q.src.w) * k);
   const int ay0 = Ceil(q.src.y * k), ay1 = Floor((q.src.y + q.src.h) * k);
+  // A turned quad's box is worth finding only where it hides a good part of what lies beneath.
+  if (!straight && static_cast<long>(x1 - x0) * (y1 - y0) < kTurnedBoxPixels) return;
   const SDL_Rect core = q.texture->OpaqueCore(level, {ax0, ay0, ax1 - ax0, ay1 - ay0});
   if (core.w < 2 || core.h < 2) return;
+  if (!straight) {
+    SetTurnedCover(core);
+    return;
+  }
   // Pixel centre X samples at u = u0 + ux X with taps floor(u) and the next: both opaque for u in
   // [left, right - 1). A pixel of margin on each side absorbs the fixed-point stepping.
   const auto first = [](double from, double u0, double du) { return Ceil((from - u0) / du - 0.5) + 1; };
@@ -967,6 +1088,58 @@ void SoftRaster::Command::SetOpaqueBox(const SoftQuad& q, int level) {
   oy0 = std::max(y0, first(core.y, v0, vy));
   oy1 = std::min(y1, end(core.y + core.h - 1, v0, vy));
   if (ox1 <= ox0 || oy1 <= oy0) ox0 = ox1 = oy0 = oy1 = 0;
+}
+
+bool SoftRaster::Command::SamplesInside(double X, double Y, double ulo, double uhi, double vlo, double vhi) const {
+  const double u = u0 + ux * X + uy * Y, v = v0 + vx * X + vy * Y;
+  if (!(u >= ulo && u <= uhi && v >= vlo && v <= vhi)) return false;
+  // Off the smoothed edges (and inside the hard ones) by a margin that rounding cannot cross.
+  const auto within = [X, Y](const Axis& a) {
+    const double value = a.base + a.dx * X + a.dy * Y, margin = a.half + 0.01 * std::hypot(a.dx, a.dy);
+    return value >= a.lo + margin && value <= a.hi - margin;
+  };
+  return within(s) && within(t);
+}
+
+void SoftRaster::Command::SetTurnedCover(SDL_Rect core) {
+  // Both taps of a sample at u lie in [left, right - 1] when u does; a quarter texel of margin
+  // absorbs the fixed-point stepping along a row.
+  constexpr double kMargin = 0.25;
+  const double ulo = core.x + kMargin, uhi = core.x + core.w - 1 - kMargin;
+  const double vlo = core.y + kMargin, vhi = core.y + core.h - 1 - kMargin;
+  const double det = ux * vy - uy * vx;
+  if (!(uhi > ulo) || !(vhi > vlo) || !(std::fabs(det) > 1e-12)) return;
+  // The parallelogram's corners on the frame. The pixels inside it are off the quad's smoothed
+  // edges when its corners are (the edges are straight lines too).
+  double minX = 1e30, maxX = -1e30, minY = 1e30, maxY = -1e30;
+  for (const double u : {ulo, uhi})
+    for (const double v : {vlo, vhi}) {
+      const double X = ((u - u0) * vy - uy * (v - v0)) / det, Y = (ux * (v - v0) - (u - u0) * vx) / det;
+      if (!SamplesInside(X, Y, core.x, core.x + core.w - 1.0, core.y, core.y + core.h - 1.0)) return;
+      minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    }
+  const int bx0 = std::max(x0, Floor(minX)), bx1 = std::min(x1, Ceil(maxX) + 1);
+  const int by0 = std::max(y0, Floor(minY)), by1 = std::min(y1, Ceil(maxY) + 1);
+  if (bx1 - bx0 < 2 || by1 - by0 < 2) return;
+  ox0 = bx0, ox1 = bx1, oy0 = by0, oy1 = by1;
+  turned_cover = true;
+  cover_u0 = ulo, cover_u1 = uhi, cover_v0 = vlo, cover_v1 = vhi;
+}
+
+void SoftRaster::Command::OpaqueRow(int y, int& a, int& b) const {
+  a = b = 0;
+  if (y < oy0 || y >= oy1) return;
+  Span span{ox0, ox1};
+  if (turned_cover) {
+    // The pixel centres of the row whose samples lie in the cover's ranges.
+    const double Y = y + 0.5, uRow = u0 + uy * Y, vRow = v0 + vy * Y;
+    const double uInverse = ux != 0 ? 1 / ux : 0, vInverse = vx != 0 ? 1 / vx : 0;
+    span.AtLeast(uRow, ux, uInverse, cover_u0, false);
+    span.Below(uRow, ux, uInverse, cover_u1, true);
+    span.AtLeast(vRow, vx, vInverse, cover_v0, false);
+    span.Below(vRow, vx, vInverse, cover_v1, true);
+  }
+  if (!span.empty()) a = span.x0, b = span.x1;
 }
 
 void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const {
@@ -982,17 +1155,21 @@ void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double co
 }
 
 void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k, int clipX0,
-                                   int clipX1, int cutA, int cutB) const {
+                                   int clipX1, const Cuts& cuts, int ownA, int ownB) const {
   const int n = xb - xa;
   // Every choice below is made for the whole span; only the pixels inside the clip and outside
-  // the cut are written, each with the texel position the whole span steps to there.
+  // the cuts are written, each with the texel position the whole span steps to there.
   const int ca = std::max(xa, clipX0), cb = std::min(xb, clipX1);
   if (ca >= cb) return;
-  const int leftEnd = cutB > cutA ? std::clamp(cutA, ca, cb) : cb;
-  const int rightStart = cutB > cutA ? std::clamp(cutB, leftEnd, cb) : cb;
   const auto pieces = [&](auto draw) {
-    if (leftEnd > ca) draw(ca, leftEnd);
-    if (cb > rightStart) draw(rightStart, cb);
+    int from = ca;
+    for (const auto& [a, b] : cuts) {
+      if (b <= from) continue;
+      if (a >= cb) break;
+      if (a > from) draw(from, a);
+      from = b;
+    }
+    if (from < cb) draw(from, cb);
   };
   if (!image) {
     pieces([&](int a, int b) { k.solid(row + a, b - a, color); });
@@ -1013,16 +1190,27 @@ void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, cons
   const bool inside = std::min<int64_t>(u, uEnd) >= bounds.umin && std::max<int64_t>(u, uEnd) <= bounds.umax &&
                       std::min<int64_t>(v, vEnd) >= bounds.vmin && std::max<int64_t>(v, vEnd) <= bounds.vmax;
   const bool unitStep = du == 1 << 16 && dv == 0 && (u & 0xFFFF) == 0 && (v & 0xFFFF) == 0;
-  pieces([&](int a, int b) {
+  const auto draw = [&](int a, int b, bool opaque) {
     const int32_t pu = u + du * (a - xa), pv = v + dv * (a - xa);
-    if (inside && unitStep) k.unit(row + a, b - a, Tap(*image, pu, pv), image->opaque() && !tinted, tinted, color);
-    else if (!tinted && image->opaque()) k.opaque[!inside](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
+    if (inside && unitStep) k.unit(row + a, b - a, Tap(*image, pu, pv), opaque, tinted, color);
+    else if (opaque) k.opaque[!inside](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
     else k.textured[!inside][tinted](row + a, b - a, *image, pu, pv, du, dv, bounds, color);
+  };
+  if (tinted || image->opaque() || ownA >= ownB) {
+    pieces([&](int a, int b) { draw(a, b, !tinted && image->opaque()); });
+    return;
+  }
+  // Inside its own opaque box every sample covers the frame whole: the frame is not read there.
+  pieces([&](int a, int b) {
+    const int boxA = std::clamp(ownA, a, b), boxB = std::clamp(ownB, boxA, b);
+    if (boxA > a) draw(a, boxA, false);
+    if (boxB > boxA) draw(boxA, boxB, true);
+    if (b > boxB) draw(boxB, b, false);
   });
 }
 
-void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, int cutA,
-                                  int cutB) const {
+void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1,
+                                  const Cuts& cuts, bool ownBox) const {
   const double Y = y + 0.5;
   const double sRow = s.base + s.dy * Y, tRow = t.base + t.dy * Y;
   Span outer{x0, x1};
@@ -1034,47 +1222,104 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, in
   t.Inner(tRow, inner);
   if (inner.empty()) inner = {outer.x1, outer.x1};
   auto edges = [&](int from, int to) {
+    auto cut = cuts.begin();
     for (int x = std::max(from, clipX0); x < std::min(to, clipX1); ++x) {
-      if (x >= cutA && x < cutB) continue;
+      while (cut != cuts.end() && cut->second <= x) ++cut;
+      if (cut != cuts.end() && cut->first <= x) continue;
       const double X = x + 0.5;
       EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X), k);
     }
   };
   edges(outer.x0, inner.x0);
-  if (!inner.empty()) Interior(row, inner.x0, inner.x1, Y, k, clipX0, clipX1, cutA, cutB);
+  if (!inner.empty()) {
+    int ownA = 0, ownB = 0;
+    if (ownBox) OpaqueRow(y, ownA, ownB);
+    Interior(row, inner.x0, inner.x1, Y, k, clipX0, clipX1, cuts, ownA, ownB);
+  }
   edges(inner.x1, outer.x1);
 }
 
-void SoftRaster::DrawStrip(int strip, uint8_t* pixels, int pitch) const {
-  const int ya = strip * kStripRows, yb = std::min(height_, ya + kStripRows);
-  const int xa = std::clamp(columns_.first, 0, width_), xb = std::clamp(columns_.second, xa, width_);
-  for (int y = ya; y < yb; ++y)
-    std::fill_n(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch) + xa, xb - xa, clear_);
+void SoftRaster::DrawStrip(const StripPart& part, uint8_t* pixels, int pitch) const {
+  const int ya = part.strip * kStripRows, yb = std::min(height_, ya + kStripRows);
+  const int xa = std::clamp(part.x0, 0, width_), xb = std::clamp(part.x1, xa, width_);
+  auto rowAt = [&](int y) { return reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch); };
   if (kernel_ == SoftKernel::Pixman) {
+    for (int y = ya; y < yb; ++y) std::fill_n(rowAt(y) + xa, xb - xa, clear_);
     DrawStripWithPixman(ya, yb, pixels, pitch);
     return;
   }
+  // The quads whose opaque boxes reach into the strip, in drawing order: what anything drawn
+  // before one of them puts inside its box is hidden, so it is not drawn (the clear included).
+  std::vector<size_t> covers;
+  if (skip_hidden_)
+    for (size_t j = 0; j < commands_.size(); ++j)
+      if (commands_[j].Hidden(xa, xb, ya, yb) > 0) covers.push_back(j);
+  // Each turned cover's opaque pixels in each row of the strip, found once (an upright one's are
+  // its box).
+  Cuts spans(covers.size() * static_cast<size_t>(yb - ya));
+  for (size_t k = 0; k < covers.size(); ++k)
+    for (int y = ya; y < yb && commands_[covers[k]].turned_cover; ++y) {
+      auto& [a, b] = spans[k * static_cast<size_t>(yb - ya) + static_cast<size_t>(y - ya)];
+      commands_[covers[k]].OpaqueRow(y, a, b);
+    }
+  const StripCovers strip{covers, spans, ya, yb - ya};
+  Cuts cuts;
+  std::vector<size_t> mine;
+  ForRowsOutsideCovers(strip, 0, xa, xb, ya, yb, mine, cuts, [&](int y, const Cuts& hidden) {
+    uint32_t* row = rowAt(y);
+    int from = xa;
+    for (const auto& [a, b] : hidden) {
+      std::fill(row + from, row + a, clear_);
+      from = b;
+    }
+    std::fill(row + from, row + xb, clear_);
+  });
   const SpanKernels& kernels = KernelsFor(kernel_);
   for (size_t i = 0; i < commands_.size(); ++i) {
     const Command& c = commands_[i];
     const int from = std::max(ya, c.y0), to = std::min(yb, c.y1);
-    if (from >= to || c.x1 <= xa || c.x0 >= xb) continue;
-    // The later quad hiding most of this one's part of the strip: its opaque box is not drawn.
-    const Command* cover = skip_hidden_ ? MostHiding(i, std::max(c.x0, xa), std::min(c.x1, xb), from, to) : nullptr;
-    for (int y = from; y < to; ++y) {
-      const bool cut = cover && y >= cover->oy0 && y < cover->oy1;
-      c.DrawRow(reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(y) * pitch), y, kernels, xa, xb,
-                cut ? cover->ox0 : 0, cut ? cover->ox1 : 0);
-    }
+    const int left = std::max(xa, c.x0), right = std::min(xb, c.x1);
+    if (from >= to || left >= right) continue;
+    const auto later = static_cast<size_t>(std::upper_bound(covers.begin(), covers.end(), i) - covers.begin());
+    ForRowsOutsideCovers(strip, later, left, right, from, to, mine, cuts,
+                         [&](int y, const Cuts& hidden) { c.DrawRow(rowAt(y), y, kernels, xa, xb, hidden, skip_hidden_); });
   }
 }
 
-const SoftRaster::Command* SoftRaster::MostHiding(size_t i, int xa, int xb, int ya, int yb) const {
-  const Command* best = nullptr;
-  long most = 0;
-  for (size_t j = i + 1; j < commands_.size(); ++j)
-    if (const long hidden = commands_[j].Hidden(xa, xb, ya, yb); hidden > most) most = hidden, best = &commands_[j];
-  return best;
+template <class Draw>
+void SoftRaster::ForRowsOutsideCovers(const StripCovers& strip, size_t first, int xa, int xb, int ya, int yb,
+                                      std::vector<size_t>& mine, Cuts& cuts, const Draw& draw) const {
+  // The covers that reach into [xa, xb) x [ya, yb); the rows between the edges of their boxes
+  // share one set of cuts, unless a turned cover changes them from row to row.
+  mine.clear();
+  bool turned = false;
+  for (size_t k = first; k < strip.commands.size(); ++k) {
+    const Command& c = commands_[strip.commands[k]];
+    if (c.Hidden(xa, xb, ya, yb) > 0) mine.push_back(k), turned = turned || c.turned_cover;
+  }
+  for (int y = ya; y < yb;) {
+    int until = turned ? y + 1 : yb;
+    cuts.clear();
+    for (const size_t k : mine) {
+      const Command& c = commands_[strip.commands[k]];
+      if (y < c.oy0) {
+        until = std::min(until, c.oy0);
+      } else if (y < c.oy1) {
+        until = std::min(until, c.oy1);
+        const auto& [a, b] = c.turned_cover ? strip.spans[k * static_cast<size_t>(strip.rows) + static_cast<size_t>(y - strip.y0)]
+                                            : std::pair<int, int>{c.ox0, c.ox1};
+        if (std::max(a, xa) < std::min(b, xb)) cuts.emplace_back(std::max(a, xa), std::min(b, xb));
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    size_t merged = 0;
+    for (const auto& cut : cuts) {
+      if (merged > 0 && cut.first <= cuts[merged - 1].second) cuts[merged - 1].second = std::max(cuts[merged - 1].second, cut.second);
+      else cuts[merged++] = cut;
+    }
+    cuts.resize(merged);
+    for (; y < until; ++y) draw(y, cuts);
+  }
 }
 
 bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
@@ -1082,52 +1327,74 @@ bool SoftRaster::SameFrameAsLast(const void* pixels, int pitch) const {
          height_ == last_height_ && clear_ == last_clear_;
 }
 
-std::pair<int, int> SoftRaster::ChangedStrips(std::vector<int>& strips) {
+void SoftRaster::ChangedParts(std::vector<StripPart>& parts) const {
   const std::vector<QuadKey>& was = last_keys_;
   const std::vector<QuadKey>& is = keys_;
-  // The quads the two frames share at their start and at their end draw alike; what lies
-  // between, in either frame, is what changed, and only the strips those quads touch differ (a
-  // strip no changed quad reaches sees the same quads in the same order).
-  size_t head = 0;
-  while (head < was.size() && head < is.size() && was[head] == is[head]) ++head;
-  size_t tail = 0;
-  while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
+  // Only the pixels that changed quads reach differ: a pixel no changed quad reaches sees the
+  // same quads in the same order. With as many quads as before, the changed ones are those that
+  // differ from the quad at their place; otherwise the quads the two frames share at their start
+  // and at their end draw alike, and all between, in either frame, counts as changed. Each strip
+  // is drawn again in the columns that its changed quads reach.
   const int count = (height_ + kStripRows - 1) / kStripRows;
-  dirty_.assign(static_cast<size_t>(count), 0);
-  int left = width_, right = 0;
-  for (const auto* list : {&was, &is})
-    for (size_t i = head; i < list->size() - tail; ++i) {
-      const int from = std::max((*list)[i].y0, 0), to = std::min((*list)[i].y1, height_);
-      for (int k = from / kStripRows; k < count && k * kStripRows < to; ++k) dirty_[static_cast<size_t>(k)] = 1;
-      left = std::min(left, (*list)[i].x0);
-      right = std::max(right, (*list)[i].x1);
-    }
-  for (int k = 0; k < count; ++k)
-    if (dirty_[static_cast<size_t>(k)]) strips.push_back(k);
-  return {std::max(left, 0), std::min(right, width_)};
+  const auto mark = [&](const QuadKey& key) {
+    const int from = std::max(key.y0, 0), to = std::min(key.y1, height_);
+    const int left = std::max(key.x0, 0), right = std::min(key.x1, width_);
+    if (left >= right) return;
+    for (int k = from / kStripRows; k < count && k * kStripRows < to; ++k) parts.push_back({k, left, right});
+  };
+  if (was.size() == is.size()) {
+    for (size_t i = 0; i < is.size(); ++i)
+      if (!(was[i] == is[i])) mark(was[i]), mark(is[i]);
+  } else {
+    size_t head = 0;
+    while (head < was.size() && head < is.size() && was[head] == is[head]) ++head;
+    size_t tail = 0;
+    while (tail < was.size() - head && tail < is.size() - head && was[was.size() - 1 - tail] == is[is.size() - 1 - tail]) ++tail;
+    for (const auto* list : {&was, &is})
+      for (size_t i = head; i < list->size() - tail; ++i) mark((*list)[i]);
+  }
+  std::sort(parts.begin(), parts.end(), [](const StripPart& a, const StripPart& b) {
+    return a.strip != b.strip ? a.strip < b.strip : a.x0 < b.x0;
+  });
+  // Runs of one strip that overlap, or nearly meet, are drawn as one.
+  size_t merged = 0;
+  for (const StripPart& p : parts) {
+    StripPart* last = merged > 0 ? &parts[merged - 1] : nullptr;
+    if (last && last->strip == p.strip && p.x0 <= last->x1 + kPartGap) last->x1 = std::max(last->x1, p.x1);
+    else parts[merged++] = p;
+  }
+  parts.resize(merged);
 }
 
 void SoftRaster::Finish(void* pixels, int pitch, bool kept) {
   auto* bytes = static_cast<uint8_t*>(pixels);
-  strips_.clear();
-  columns_ = {0, width_};
+  parts_.clear();
   if (kept && SameFrameAsLast(pixels, pitch)) {
-    const auto changed = ChangedStrips(strips_);
-    // The columns beside what changed keep the last frame's pixels too (the pixman kernel
-    // draws whole rows).
-    if (kernel_ != SoftKernel::Pixman && changed.first < changed.second) columns_ = changed;
+    ChangedParts(parts_);
+    if (kernel_ == SoftKernel::Pixman) {
+      // The pixman kernel draws whole rows: one part a strip.
+      size_t strips = 0;
+      for (const StripPart& p : parts_)
+        if (strips == 0 || parts_[strips - 1].strip != p.strip) parts_[strips++] = {p.strip, 0, width_};
+      parts_.resize(strips);
+    }
   } else {
-    for (int k = 0; k * kStripRows < height_; ++k) strips_.push_back(k);
+    for (int k = 0; k * kStripRows < height_; ++k) parts_.push_back({k, 0, width_});
   }
-  const int strips = static_cast<int>(strips_.size());
+  const int jobs = static_cast<int>(parts_.size());
   rows_drawn_ = 0;
-  for (const int k : strips_) rows_drawn_ += std::min(height_, (k + 1) * kStripRows) - k * kStripRows;
-  const std::function<void(int)> job = [&](int strip) { DrawStrip(strips_[static_cast<size_t>(strip)], bytes, pitch); };
-  if (threads_ > 1 && strips > 1 && static_cast<long>(width_) * rows_drawn_ >= kParallelPixels) {
+  long pixelsDrawn = 0;
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    const int k = parts_[i].strip, rows = std::min(height_, (k + 1) * kStripRows) - k * kStripRows;
+    if (i == 0 || parts_[i - 1].strip != k) rows_drawn_ += rows;
+    pixelsDrawn += static_cast<long>(rows) * (parts_[i].x1 - parts_[i].x0);
+  }
+  const std::function<void(int)> job = [&](int i) { DrawStrip(parts_[static_cast<size_t>(i)], bytes, pitch); };
+  if (threads_ > 1 && jobs > 1 && pixelsDrawn >= kParallelPixels) {
     if (!workers_) workers_ = std::make_unique<Workers>(threads_ - 1);
-    workers_->Run(strips, job);
+    workers_->Run(jobs, job);
   } else {
-    for (int i = 0; i < strips; ++i) job(i);
+    for (int i = 0; i < jobs; ++i) job(i);
   }
   commands_.clear();
   last_keys_.swap(keys_);

@@ -130,10 +130,11 @@ struct SoftQuad {
 };
 
 // The pixel kernels the compositor can run: the plain C++ ones (phones, and any CPU without
-// SSE2), SSE2 two pixels at a time, AVX2 four; all three give identical pixels. Pixman draws
-// the same quads through its own affine bilinear compositing, for comparison (its edges and
-// rounding differ slightly). Best is the fastest of ours that the CPU runs.
-enum class SoftKernel { Best, Plain, Sse2, Avx2, Pixman };
+// SSE2), SSE2 two pixels at a time, AVX2 four, AVX-512 eight along upright rows (its other spans
+// are AVX2's); all give identical pixels. Pixman draws the same quads through its own affine
+// bilinear compositing, for comparison (its edges and rounding differ slightly). Best is the
+// fastest of ours that the CPU runs.
+enum class SoftKernel { Best, Plain, Sse2, Avx2, Pixman, Avx512 };
 
 // Records one frame's quads in drawing order and draws them into a caller's frame buffer.
 class SoftRaster {
@@ -154,15 +155,16 @@ class SoftRaster {
   // Draws the frame into `pixels` (ARGB8888, `pitch` bytes per row) and forgets the quads. With
   // `kept`, the buffer still holds the frame this raster drew into it last: where the size and
   // clear colour are the same, only the strips of rows that a changed, added or removed quad
-  // touches are drawn again (each such strip on its own, however far apart), giving the same
-  // bytes as drawing them all.
+  // touches are drawn again (each such strip on its own, however far apart, and only in the
+  // columns those quads reach in it), giving the same bytes as drawing them all.
   void Finish(void* pixels, int pitch, bool kept = false);
   // Rows the last Finish drew.
   int rows_drawn() const { return rows_drawn_; }
   // The kernel that draws: the one asked for, or what it fell back to.
   SoftKernel kernel() const { return kernel_; }
-  // Whether the pixels of a quad that a later quad covers with opaque samples are skipped (on by
-  // default: the picture is the same either way; off only to show that it is).
+  // Whether the pixels of a quad that a later quad covers with opaque samples are skipped, and a
+  // quad's own opaque samples written without reading the frame (on by default: the picture is
+  // the same either way; off only to show that it is).
   void SkipHidden(bool on) { skip_hidden_ = on; }
   static SoftKernel Available(SoftKernel asked);
 
@@ -170,15 +172,30 @@ class SoftRaster {
   struct Command;
   struct QuadKey;
   class Workers;
-  void DrawStrip(int strip, uint8_t* pixels, int pitch) const;
-  // The quad after quad i whose opaque samples cover most of the pixels [xa, xb) x [ya, yb), or
-  // none.
-  const Command* MostHiding(size_t i, int xa, int xb, int ya, int yb) const;
+  // Pixel runs [first, second) of a row, sorted, apart.
+  using Cuts = std::vector<std::pair<int, int>>;
+  // The columns [x0, x1) of one strip of rows.
+  struct StripPart {
+    int strip, x0, x1;
+  };
+  void DrawStrip(const StripPart& part, uint8_t* pixels, int pitch) const;
+  // The quads with opaque pixels in a strip (indices, in drawing order) and those pixels, row by
+  // row: spans[k * rows + y - y0] for the k-th.
+  struct StripCovers {
+    const std::vector<size_t>& commands;
+    const Cuts& spans;
+    int y0, rows;
+  };
+  // Calls draw(y, cuts) for the rows [ya, yb) of the strip with the runs of [xa, xb) that its
+  // covers from the `first` on hide in row y; `mine` and `cuts` are scratch.
+  template <class Draw>
+  void ForRowsOutsideCovers(const StripCovers& strip, size_t first, int xa, int xb, int ya, int yb,
+                            std::vector<size_t>& mine, Cuts& cuts, const Draw& draw) const;
   void DrawStripWithPixman(int ya, int yb, uint8_t* pixels, int pitch) const;
   static std::array<Vec2, 4> CellCorners(const SoftQuad& q);
-  // Appends the strips touched by the quads that differ from the last frame's, in order, and
-  // answers the columns [first, second) those quads touch.
-  std::pair<int, int> ChangedStrips(std::vector<int>& strips);
+  // Appends the parts of strips that the quads differing from the last frame's touch, in order
+  // of strip and column, apart.
+  void ChangedParts(std::vector<StripPart>& parts) const;
   bool SameFrameAsLast(const void* pixels, int pitch) const;
 
   int width_ = 0, height_ = 0;
@@ -192,10 +209,7 @@ class SoftRaster {
   uint32_t last_clear_ = 0;
   int rows_drawn_ = 0;
   bool skip_hidden_ = true;
-  std::vector<int> strips_;      // the strips this Finish draws (kept to spare an allocation a frame)
-  std::vector<uint8_t> dirty_;   // per strip: touched by a changed quad
-  // The columns [first, second) the strips of the frame being finished are drawn in.
-  std::pair<int, int> columns_{0, 0};
+  std::vector<StripPart> parts_;  // what this Finish draws (kept to spare an allocation a frame)
   std::unique_ptr<Workers> workers_;
 };
 

@@ -412,7 +412,7 @@ TEST(SoftRasterTest, ThreadsAndKernelsDoNotChangeThePicture) {
   const auto alone = draw(1, eng::SoftKernel::Plain);
   EXPECT_NE(std::count(alone.begin(), alone.end(), 0xFF102030u), static_cast<long>(alone.size())) << "quads were drawn";
   EXPECT_EQ(draw(4, eng::SoftKernel::Plain), alone);
-  for (const eng::SoftKernel kernel : {eng::SoftKernel::Sse2, eng::SoftKernel::Avx2, eng::SoftKernel::Best}) {
+  for (const eng::SoftKernel kernel : {eng::SoftKernel::Sse2, eng::SoftKernel::Avx2, eng::SoftKernel::Avx512, eng::SoftKernel::Best}) {
     SCOPED_TRACE(static_cast<int>(kernel));
     if (eng::SoftRaster::Available(kernel) != kernel && kernel != eng::SoftKernel::Best) continue;  // the CPU lacks it
     EXPECT_EQ(draw(1, kernel), alone);
