@@ -695,8 +695,12 @@ const SoftImage& SoftMips::LevelAround(int level, SDL_Rect area) {
   const int x0 = std::clamp(area.x - kPartMargin, 0, w), x1 = std::clamp(area.x + area.w + kPartMargin, 0, w);
   const int y0 = std::clamp(area.y - kPartMargin, 0, h), y1 = std::clamp(area.y + area.h + kPartMargin, 0, h);
   const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-  // A part of a quarter of the level or more: the whole level costs little more.
-  if (rect.w <= 0 || rect.h <= 0 || static_cast<int64_t>(rect.w) * rect.h * 4 >= static_cast<int64_t>(w) * h)
+  // A part of a quarter of the level or more, made from the whole level above: the whole level
+  // costs little more. Below a level not made whole, the levels between would be made whole too,
+  // for the sake of a few texels (a nine-slice piece drawn a pixel wide takes the smallest).
+  const bool aboveWhole = static_cast<size_t>(l - 1 - base_level_) < levels_.size();
+  if (rect.w <= 0 || rect.h <= 0 ||
+      (aboveWhole && static_cast<int64_t>(rect.w) * rect.h * 4 >= static_cast<int64_t>(w) * h))
     return Level(l);
   for (const Part& p : parts_)
     if (p.level == l && p.rect.x <= x0 && p.rect.y <= y0 && p.rect.x + p.rect.w >= x1 && p.rect.y + p.rect.h >= y1)

@@ -76,11 +76,19 @@ TEST(MipParts, APartHoldsTheTexelsOfTheWholeLevel) {
   }
 }
 
-// A cell of much of the picture takes the whole level.
-TEST(MipParts, ALargeAreaTakesTheWholeLevel) {
+// A cell of much of the picture takes the whole level when the level above it is whole; the
+// tiny last level, far below, comes as a part with the same texels.
+TEST(MipParts, ALargeAreaTakesTheWholeLevelOnlyNextToAWholeOne) {
   eng::SoftMips mips(Noise(200, 100));
   const eng::SoftImage& level = mips.LevelAround(1, {0, 0, 60, 30});
   EXPECT_EQ(&level, &mips.Level(1));
+  eng::SoftMips deep(Noise(200, 100));
+  const int last = deep.max_level();
+  const eng::SoftImage& smallest = deep.LevelAround(last, {0, 0, 1, 1});
+  const eng::SoftImage& whole = mips.Level(last);
+  ASSERT_EQ(smallest.width(), whole.width());
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x) EXPECT_EQ(smallest.row(y)[x], whole.row(y)[x]) << x << "," << y;
 }
 
 // Cells drawn squeezed, stretched and turned: every frame byte equals the frame drawn from the
