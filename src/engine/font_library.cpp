@@ -136,6 +136,7 @@ TTF_Font* FontLibrary::Get(const std::string& language, int size, bool bold) {
         return nullptr;
       }
       open.size = size;
+      ++size_changes_;
     }
     return open.font.get();
   }

@@ -47,6 +47,8 @@ class FontLibrary {
   TTF_Font* Get(const std::string& language, int size, bool bold);
   // Faces opened (and kept) so far, one per file, face index, weight and script.
   size_t open_faces() const { return fonts_.size(); }
+  // How often a face was set to another size: each time its drawn glyphs are thrown away.
+  size_t size_changes() const { return size_changes_; }
 
  private:
   struct ConfigDeleter {
@@ -70,6 +72,7 @@ class FontLibrary {
   std::map<FontKey, OpenFont> fonts_;
   std::set<std::string> reported_;
   bool ttf_ready_ = false;
+  size_t size_changes_ = 0;
 };
 
 }  // namespace eng

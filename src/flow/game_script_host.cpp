@@ -437,6 +437,9 @@ std::optional<std::string> GameScriptHost::Celebrate(int index) {
   WinAnimtionManage* celebrations = WinAnimtionManage::Instance();
   if (!celebrations) return "celebrate: no celebrations in this scene";
   if (index < 0 || index >= WinAnimtionManage::kEntryCount) return "celebrate: the index must be 0 to 23";
+  // On a table still in play a glowing hint card would show through the celebration, as a won
+  // game's never does.
+  if (scene_.hints()) scene_.hints()->StopHint();
   if (!celebrations->PlayEntry(index, {})) return "celebrate: celebration " + std::to_string(index) + " did not start";
   return std::nullopt;
 }

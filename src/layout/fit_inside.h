@@ -1,8 +1,9 @@
 #pragma once
 // Keeps a node inside its parent: after the adaptive elements have placed and scaled it for a
 // layout, a node drawn larger than its parent (less a margin) is scaled down to fit. Templates
-// ask for it with "fitInside" (the margin as a share of the parent) in the node's data, so a
-// panel designed for a tall phone still fits a squarer window.
+// ask for it with "fitInside" in the node's data: the margin as a share of the parent, or a pair
+// [across, down] for a panel whose picture reaches over its own top (a wider room above and
+// below), so a panel designed for a tall phone still fits a squarer window.
 #include "engine/node.h"
 #include "layout/adaptive_layout.h"
 
@@ -19,10 +20,10 @@ class FitInside : public eng::Component {
   // them again outside a layout change.
   static void FitBeneath(eng::Node& root);
 
-  explicit FitInside(float margin) : margin_(margin) {}
+  explicit FitInside(eng::Vec2 margin) : margin_(margin) {}
   // Scales the node down, keeping its proportions, until it fits its parent.
   void Fit();
 
  private:
-  float margin_;
+  eng::Vec2 margin_;
 };

@@ -90,6 +90,8 @@ void UIBottomPanel::Bind(eng::Node& row) {
   for (std::string_view name : kButtons) buttomTransforms_.emplace_back(row.Find(name));
   if (eng::Node* hint = row.Find(hintButton)) cg_hint_ = hint->GetComponent<eng::CanvasGroup>();
   if (eng::Node* undo = row.Find(undoButton)) cg_undo_ = undo->GetComponent<eng::CanvasGroup>();
+  // Nothing can be undone until a table is dealt or restored, which sets the button from its moves.
+  UndoButtonDisable(true);
   top_ = node().size().y;
   tweenerNewgame_ = MakePulse(buttomTransforms_[2].Get());
   tweenerUndo_ = MakePulse(buttomTransforms_[4].Get());

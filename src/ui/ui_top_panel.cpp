@@ -8,6 +8,7 @@
 #include "engine/assets.h"
 #include "engine/image.h"
 #include "engine/log.h"
+#include "engine/utf8.h"
 #include "layout/layout_profiles.h"
 #include "layout/table_geometry.h"
 #include "text/language_manager.h"
@@ -30,6 +31,15 @@ constexpr int kLabelMinPx = 12;
 // An icon is this many font sizes high, with a gap of this share of it before the value.
 constexpr float kIconShare = 1.05f;
 constexpr float kIconGap = 0.3f;
+
+size_t CodePoints(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size();) {
+    eng::NextCodePoint(s, i);
+    ++n;
+  }
+  return n;
+}
 
 float TextWidthAt(eng::Text& text, const std::string& s, int px) {
   text.set_font_size(px);
@@ -139,21 +149,51 @@ void UITopPanel::Refresh() {
     for (eng::Text* t : {text_score_.Get(), text_time_.Get(), text_move_.Get()})
       if (t) t->set_language(std::string(lm->FontLanguage()));
   std::array<std::string, 3> texts = Texts(false);
-  int px = FitSize(texts, cell, 0);
-  const bool haveIcons = icons_[0].Get() && icons_[1].Get() && icons_[2].Get();
-  const bool compact = haveIcons && px > 0 && px < kLabelMinPx;
+  // A value that changes and keeps its length (the clock's every second) keeps the size: fitting
+  // measures at the design size, and each change of a face's size throws away its drawn glyphs.
+  FitKey key{cell, lm_.Get() ? std::string(lm_.Get()->FontLanguage()) : std::string(), {}};
+  for (size_t i = 0; i < 3; ++i) key.lengths[i] = CodePoints(texts[i]);
+  const bool keep = fitted_px_ > 0 && key == fit_key_;
+  int px = fitted_px_;
+  bool compact = compact_;
+  if (!keep) {
+    px = FitSize(texts, cell, 0);
+    const bool haveIcons = icons_[0].Get() && icons_[1].Get() && icons_[2].Get();
+    compact = haveIcons && px > 0 && px < kLabelMinPx;
+  }
   if (compact) {
     texts = Texts(true);
-    px = FitSize(texts, cell, kIconShare * (1 + kIconGap));
+    if (!keep) px = FitSize(texts, cell, kIconShare * (1 + kIconGap));
   }
+  Write(texts, px);
+  // Digits of unequal widths could still push a kept size's text past its cell: fit it afresh.
+  if (keep && !FitsCells(cell)) {
+    fitted_px_ = 0;
+    Refresh();
+    return;
+  }
+  fit_key_ = key;
+  fitted_px_ = px;
+  compact_ = compact;
+  PlaceCompact(compact, cell, px);
+}
+
+void UITopPanel::Write(const std::array<std::string, 3>& texts, int px) const {
   eng::Text* const all[] = {text_score_.Get(), text_time_.Get(), text_move_.Get()};
   for (size_t i = 0; i < 3; ++i) {
     if (!all[i]) continue;
     all[i]->set_font_size(std::max(px, 1));
     Write(all[i], texts[i]);
   }
-  compact_ = compact;
-  PlaceCompact(compact, cell, px);
+}
+
+bool UITopPanel::FitsCells(eng::Vec2 cell) {
+  for (eng::Text* t : {text_score_.Get(), text_time_.Get(), text_move_.Get()}) {
+    if (!t || t->text().empty()) continue;
+    const float reserve = compact_ ? kIconShare * (1 + kIconGap) * static_cast<float>(fitted_px_) : 0;
+    if (t->PreferredSize().x + reserve > cell.x) return false;
+  }
+  return true;
 }
 
 void UITopPanel::PlaceCompact(bool compact, eng::Vec2 cell, int px) {

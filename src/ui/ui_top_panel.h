@@ -83,6 +83,9 @@ class UITopPanel : public eng::Component, public TopBar {
   template <typename... Args>
   std::string Compose(std::string_view key, const Args&... args) const;
   void Write(eng::Text* text, std::string s) const;
+  void Write(const std::array<std::string, 3>& texts, int px) const;
+  // Whether every text written at the kept size stays inside its cell.
+  bool FitsCells(eng::Vec2 cell);
   // The three texts as they stand now, with their labels or (compact) the values alone.
   std::array<std::string, 3> Texts(bool compact) const;
   // Writes the three texts at one font size that fits every cell of the row, with labels when
@@ -96,6 +99,15 @@ class UITopPanel : public eng::Component, public TopBar {
   eng::Handle<eng::Text> text_score_, text_time_, text_move_;
   std::array<eng::Handle<eng::Node>, 3> icons_;
   bool compact_ = false;
+  // What the last fit was made for: the cell, the font language and each labelled text's length.
+  struct FitKey {
+    eng::Vec2 cell;
+    std::string language;
+    std::array<size_t, 3> lengths;
+    bool operator==(const FitKey&) const = default;
+  };
+  FitKey fit_key_;
+  int fitted_px_ = 0;  // the size of the last fit; 0 before the first
   eng::Handle<eng::Node> row_;
   eng::Handle<LanguageManager> lm_;
   bool isShowTimeMove_ = true;

@@ -8,10 +8,12 @@
 #include <numbers>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/assets.h"
 #include "engine/canvas_group.h"
+#include "engine/font_library.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/scene.h"
@@ -574,6 +576,29 @@ eng::Vec2 CentreOf(const eng::Node& n) {
 // font size for all, each inside the screen and the bar, none over another (icons included),
 // spread across a wide bar, and the labels given up for icons only where they would not be
 // readable.
+// The shipped top bar in English on a screen of its own.
+struct ShippedTopBar {
+  ShippedTopBar(const std::filesystem::path& folder, int w, int h, int layoutId)
+      : h(w, h), assets(folder, this->h.app().sdl_renderer()), lm(ShippedLanguageSetup(), AssetLanguageReader(assets)) {
+    layout.layout = layoutId;
+    eng::Archive* ui = assets.Open("panelres");
+    if (!lm.LoadLanguaeInfo(L::English) || !ui) return;
+    top = UITopPanel::Create(this->h.app().scene().root(), ui->LoadTemplate(UITopPanel::kTemplate).get(), layout);
+    if (top) top->Init();
+  }
+  void Show(int score, int seconds, int moves) {
+    top->SetScoreText(score);
+    top->SetTimeText(seconds, false);
+    top->SetMoveText(moves);
+    h.Frames(1);
+  }
+  testing_support::Harness h;
+  eng::Assets assets;
+  LanguageManager lm;
+  fakes::ManualLayout layout;
+  UITopPanel* top = nullptr;
+};
+
 TEST(TopBarTexts, FitTheBarAtEverySize) {
   const std::filesystem::path folder = testing_support::BuiltAssets();
   ASSERT_FALSE(folder.empty()) << "MARROWFIN_ASSETS is not set";
@@ -585,21 +610,10 @@ TEST(TopBarTexts, FitTheBarAtEverySize) {
                         {540, 960, 0, false},  {1920, 1080, 2, false}, {240, 320, 0, true}};
   for (const Case& c : cases) {
     const std::string where = std::to_string(c.w) + "x" + std::to_string(c.h);
-    testing_support::Harness h(c.w, c.h);
-    eng::Assets assets(folder, h.app().sdl_renderer());
-    LanguageManager lm(ShippedLanguageSetup(), AssetLanguageReader(assets));
-    ASSERT_TRUE(lm.LoadLanguaeInfo(L::English));
-    eng::Archive* ui = assets.Open("panelres");
-    ASSERT_NE(ui, nullptr);
-    fakes::ManualLayout layout;
-    layout.layout = c.layoutId;
-    UITopPanel* top = UITopPanel::Create(h.app().scene().root(), ui->LoadTemplate(UITopPanel::kTemplate).get(), layout);
+    ShippedTopBar bar(folder, c.w, c.h, c.layoutId);
+    UITopPanel* top = bar.top;
     ASSERT_NE(top, nullptr);
-    top->Init();
-    top->SetScoreText(12345);
-    top->SetTimeText(3599, false);
-    top->SetMoveText(999);
-    h.Frames(1);
+    bar.Show(12345, 3599, 999);
 
     EXPECT_EQ(top->compact(), c.compact) << where;
     const float barBottom = CentreOf(top->node()).y - top->node().size().y / 2;
@@ -630,6 +644,39 @@ TEST(TopBarTexts, FitTheBarAtEverySize) {
     }
     EXPECT_LT(lastRight, c.w / 2.0f) << where;
     EXPECT_GE(centres.back() - centres.front(), 0.4f * c.w) << where << ": the texts bunch together";
+  }
+}
+
+// The clock ticks every second: a tick that keeps the texts' lengths keeps their size, drawn from
+// the glyphs the face already holds, and the size is the one a fresh fit of the same texts gives.
+TEST(TopBarTexts, TheClockTickingKeepsTheSizeAndTheFacesGlyphs) {
+  const std::filesystem::path folder = testing_support::BuiltAssets();
+  ASSERT_FALSE(folder.empty()) << "MARROWFIN_ASSETS is not set";
+  for (const auto& [w, h, layoutId] : {std::tuple{540, 960, 0}, std::tuple{1920, 1080, 2}, std::tuple{200, 200, 0}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ShippedTopBar bar(folder, w, h, layoutId);
+    ASSERT_NE(bar.top, nullptr);
+    bar.Show(480, 10, 12);
+    const eng::FontLibrary* fonts = eng::FontLibrary::Current();
+    ASSERT_NE(fonts, nullptr);
+    const size_t changes = fonts->size_changes();
+    const int px = bar.top->text_time()->font_size();
+    for (int second = 11; second <= 70; ++second) {
+      bar.top->SetTimeText(second, false);
+      bar.h.Frames(1);
+    }
+    EXPECT_EQ(fonts->size_changes(), changes);
+    EXPECT_EQ(bar.top->text_time()->font_size(), px);
+    EXPECT_NE(bar.top->text_time()->text().find("01:10"), std::string::npos);
+    ShippedTopBar fresh(folder, w, h, layoutId);
+    ASSERT_NE(fresh.top, nullptr);
+    fresh.Show(480, 70, 12);
+    EXPECT_EQ(fresh.top->text_time()->font_size(), px);
+    EXPECT_EQ(fresh.top->compact(), bar.top->compact());
+    // A longer value fits afresh, as a fresh bar would.
+    bar.top->SetScoreText(4800000);
+    fresh.top->SetScoreText(4800000);
+    EXPECT_EQ(bar.top->text_score()->font_size(), fresh.top->text_score()->font_size());
   }
 }
 

@@ -246,10 +246,15 @@ TEST(WinnableStartTest, TheFirstDealOfAStartUpWaitsForAWinnableDealOnlyWithTheSw
     SCOPED_TRACE(on ? "on" : "off");
     GameSceneFixture f;
     f.Data().SetSettingWinnableOnly(on);
+    const eng::Node* undo = f.h.app().scene().root().Find("undo");
+    ASSERT_NE(undo, nullptr);
     bool chose = false;
     for (int i = 0; i < 90; ++i) {
       f.h.Frames(1);
-      if (f.scene->solverPlay()->ChoosingDeal()) chose = true;
+      if (!f.scene->solverPlay()->ChoosingDeal()) continue;
+      chose = true;
+      // Nothing is dealt yet, so nothing can be undone, and the button says so.
+      EXPECT_LT(undo->GetComponent<eng::CanvasGroup>()->alpha(), 1.0f);
     }
     ASSERT_TRUE(FramesUntil(f, [&] { return f.scene->game().Playing() && !f.scene->solverPlay()->ChoosingDeal(); }));
     EXPECT_EQ(chose, on);

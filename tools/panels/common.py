@@ -84,7 +84,7 @@ def body(por, lan, children, fit=True):
              layoutOptions={"changeType": 1},
              children=children)
     if fit:
-        n["data"] = {"fitInside": 0.04}
+        n["data"] = {"fitInside": 0.04 if fit is True else fit}
     return n
 
 

@@ -89,7 +89,7 @@ def win_panel():
         buttons,
         tips,
     ]
-    return panel_root("win", [body((940, 1240), (940, 1240), kids)])
+    return panel_root("win", [body((940, 1240), (940, 1240), kids, fit=[0.04, 0.12])])
 
 
 def win_banner():
