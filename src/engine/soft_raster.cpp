@@ -14,6 +14,9 @@
 #include <thread>
 
 #include <pixman.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -1022,10 +1025,24 @@ SoftKernel SoftRaster::Available(SoftKernel asked) {
   return asked;
 }
 
+namespace {
+
+// The cores this process may run on (a container's or taskset's share), not all the machine
+// has: more drawing threads than cores only wait for each other.
+int UsableCores() {
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = cores > 0 ? std::min(cores, CPU_COUNT(&set)) : CPU_COUNT(&set);
+#endif
+  return cores;
+}
+
+}  // namespace
+
 SoftRaster::SoftRaster(int threads, SoftKernel kernel)
-    : threads_(threads > 0 ? threads
-                           : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads)),
-      kernel_(Available(kernel)) {}
+    : threads_(threads > 0 ? threads : std::clamp(UsableCores(), 1, kMaxThreads)), kernel_(Available(kernel)) {}
 
 SoftRaster::~SoftRaster() = default;
 
