@@ -4,8 +4,8 @@
 # after the table shows, no move made), with it running (from 1 s after a deal, so the window
 # ends before the automatic hint is due 15 s after that move), and with the automatic hint's
 # glow cycling (from 1 s after it began); and the proportional set size after start at 540x960
-# and 1080x1920, with where it goes (heap and anonymous memory, shared memory, mapped files, and
-# at 540x960 the heaviest libraries).
+# and 1080x1920, with where it goes (heap and anonymous memory, the game's binary, shared memory,
+# libraries, other mapped files, and at 540x960 the heaviest libraries).
 # Usage: idle.sh BINARY ASSETS [SECONDS]
 set -euo pipefail
 bin=$1
@@ -51,8 +51,9 @@ sample() {
 # the X server) count in part, so the resident size beside each kind shows what it would cost alone.
 pss() { awk '/^Pss:/ {print $2}' /proc/"$1"/smaps_rollup; }
 breakdown() {
-  awk 'function kind(n) {
+  awk -v binary="$(readlink -f "$bin")" 'function kind(n) {
          if (n == "" || n ~ /^\[(heap|anon)/) return "heap+anon"
+         if (n == binary) return "game binary"
          if (n ~ /SYSV|memfd|\/dev\/shm/) return "shared memory"
          if (n ~ /\.so/) return "libraries"
          if (n ~ /^\[/) return "stack+vdso"

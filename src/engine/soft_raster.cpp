@@ -14,6 +14,9 @@
 #include <thread>
 
 #include <pixman.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -693,6 +696,28 @@ SoftImage SoftImage::Half() const {
   return out;
 }
 
+SoftImage SoftImage::Part(int width, int height, SDL_Rect rect) {
+  SoftImage part(rect.w, rect.h);
+  part.width_ = width;
+  part.height_ = height;
+  part.shift_ = static_cast<ptrdiff_t>(rect.y) * part.stride_ + rect.x;
+  return part;
+}
+
+void SoftImage::HalfOf(const SoftImage& finer, SDL_Rect rect) {
+  opaque_ = finer.opaque_;
+  const int fw = finer.width_, fh = finer.height_;
+  for (int y = rect.y; y < rect.y + rect.h; ++y) {
+    const uint32_t* a = finer.row(std::min(2 * y, fh - 1));
+    const uint32_t* b = finer.row(std::min(2 * y + 1, fh - 1));
+    uint32_t* o = row(y);
+    for (int x = rect.x; x < rect.x + rect.w; ++x) {
+      const int x0 = std::min(2 * x, fw - 1), x1 = std::min(2 * x + 1, fw - 1);
+      o[x] = Mean4(a[x0], a[x1], b[x0], b[x1]);
+    }
+  }
+}
+
 SoftImage SoftImage::Halved(int times) const {
   SoftImage out = Half();
   for (int i = 1; i < times; ++i) out = out.Half();
@@ -731,12 +756,67 @@ const SoftImage& SoftMips::Level(int level) {
   return *levels_[wanted];
 }
 
+namespace {
+// Texels kept around a part's area: the second bilinear tap, and a cell edge that falls between
+// texels of the level.
+constexpr int kPartMargin = 2;
+}  // namespace
+
+int SoftMips::LevelWidth(int level) const {
+  int w = levels_.front()->width();
+  for (int l = base_level_; l < std::min(level, max_level_); ++l) w = std::max(1, w / 2);
+  return w;
+}
+
+int SoftMips::LevelHeight(int level) const {
+  int h = levels_.front()->height();
+  for (int l = base_level_; l < std::min(level, max_level_); ++l) h = std::max(1, h / 2);
+  return h;
+}
+
+SoftImage SoftMips::MakePart(int level, SDL_Rect rect) const {
+  SoftImage part = SoftImage::Part(LevelWidth(level), LevelHeight(level), rect);
+  const auto finer = static_cast<size_t>(level - 1 - base_level_);
+  if (finer < levels_.size()) {
+    part.HalfOf(*levels_[finer], rect);
+    return part;
+  }
+  // The texels of the level above that these are the means of (Half's clamp at the far edges
+  // stays inside: the rectangle then reaches that edge).
+  const int fw = LevelWidth(level - 1), fh = LevelHeight(level - 1);
+  const int x0 = std::min(2 * rect.x, fw - 1), y0 = std::min(2 * rect.y, fh - 1);
+  const SDL_Rect above{x0, y0, std::min(2 * (rect.x + rect.w), fw) - x0, std::min(2 * (rect.y + rect.h), fh) - y0};
+  part.HalfOf(MakePart(level - 1, above), rect);
+  return part;
+}
+
+const SoftImage& SoftMips::LevelAround(int level, SDL_Rect area) {
+  const int l = std::clamp(level, base_level_, max_level_);
+  if (static_cast<size_t>(l - base_level_) < levels_.size()) return *levels_[static_cast<size_t>(l - base_level_)];
+  const int w = LevelWidth(l), h = LevelHeight(l);
+  const int x0 = std::clamp(area.x - kPartMargin, 0, w), x1 = std::clamp(area.x + area.w + kPartMargin, 0, w);
+  const int y0 = std::clamp(area.y - kPartMargin, 0, h), y1 = std::clamp(area.y + area.h + kPartMargin, 0, h);
+  const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+  // A part of a quarter of the level or more, made from the whole level above: the whole level
+  // costs little more. Below a level not made whole, the levels between would be made whole too,
+  // for the sake of a few texels (a nine-slice piece drawn a pixel wide takes the smallest).
+  const bool aboveWhole = static_cast<size_t>(l - 1 - base_level_) < levels_.size();
+  if (rect.w <= 0 || rect.h <= 0 ||
+      (aboveWhole && static_cast<int64_t>(rect.w) * rect.h * 4 >= static_cast<int64_t>(w) * h))
+    return Level(l);
+  for (const Part& p : parts_)
+    if (p.level == l && p.rect.x <= x0 && p.rect.y <= y0 && p.rect.x + p.rect.w >= x1 && p.rect.y + p.rect.h >= y1)
+      return *p.image;
+  parts_.push_back({l, rect, std::make_unique<SoftImage>(MakePart(l, rect))});
+  return *parts_.back().image;
+}
+
 SDL_Rect SoftMips::OpaqueCore(int level, SDL_Rect area) {
   const std::array<int, 5> key{level, area.x, area.y, area.w, area.h};
   if (const auto found = cores_.find(key); found != cores_.end()) return found->second;
   SDL_Rect& core = cores_[key];
   core = {0, 0, 0, 0};
-  const SoftImage& img = Level(level);
+  const SoftImage& img = LevelAround(level, area);
   const int x0 = std::max(area.x, 0), x1 = std::min(area.x + area.w, img.width());
   const int y0 = std::max(area.y, 0), y1 = std::min(area.y + area.h, img.height());
   if (x1 - x0 < 4 || y1 - y0 < 4) return core;
@@ -789,8 +869,7 @@ namespace {
 // the smallest does not (a picture far wider than tall).
 int SampledLevel(SoftMips& mips, int level) {
   for (; level <= mips.max_level(); ++level) {
-    const SoftImage& image = mips.Level(level);
-    if (image.width() <= kMaxPictureSide && image.height() <= kMaxPictureSide) return level;
+    if (mips.LevelWidth(level) <= kMaxPictureSide && mips.LevelHeight(level) <= kMaxPictureSide) return level;
   }
   return -1;
 }
@@ -946,10 +1025,24 @@ SoftKernel SoftRaster::Available(SoftKernel asked) {
   return asked;
 }
 
+namespace {
+
+// The cores this process may run on (a container's or taskset's share), not all the machine
+// has: more drawing threads than cores only wait for each other.
+int UsableCores() {
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+#ifdef __linux__
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) cores = cores > 0 ? std::min(cores, CPU_COUNT(&set)) : CPU_COUNT(&set);
+#endif
+  return cores;
+}
+
+}  // namespace
+
 SoftRaster::SoftRaster(int threads, SoftKernel kernel)
-    : threads_(threads > 0 ? threads
-                           : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads)),
-      kernel_(Available(kernel)) {}
+    : threads_(threads > 0 ? threads : std::clamp(UsableCores(), 1, kMaxThreads)), kernel_(Available(kernel)) {}
 
 SoftRaster::~SoftRaster() = default;
 
@@ -1049,8 +1142,11 @@ bool SoftRaster::Command::SetTexture(const SoftQuad& q) {
   // coordinates must be that level's too.
   const int level = SampledLevel(*q.texture, std::clamp(wanted, q.texture->base_level(), q.texture->max_level()));
   if (level < 0) return false;
-  image = &q.texture->Level(level);
   const double k = std::ldexp(1.0, -level);
+  // Only the cell's texels of the level are read (the bounds below keep the taps on them).
+  const int cx0 = Floor(q.src.x * k), cy0 = Floor(q.src.y * k);
+  const int cx1 = Ceil((q.src.x + q.src.w) * k), cy1 = Ceil((q.src.y + q.src.h) * k);
+  image = &q.texture->LevelAround(level, {cx0, cy0, cx1 - cx0, cy1 - cy0});
   u0 = (ua + ku * s.base) * k - 0.5, ux = ku * s.dx * k, uy = ku * s.dy * k;
   v0 = (va + kv * t.base) * k - 0.5, vx = kv * t.dx * k, vy = kv * t.dy * k;
   // Taps stay on the cell's own texels (texel centres lo .. hi - 1 of the level).

@@ -43,11 +43,21 @@ class SoftImage {
   int width() const { return width_; }
   int height() const { return height_; }
   int stride() const { return stride_; }  // in pixels
-  uint32_t* row(int y) { return pixels_.data() + static_cast<size_t>(y) * stride_; }
-  const uint32_t* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * stride_; }
+  // Row y, indexed by column. In a part (SoftMips::LevelAround) only the rows and columns of its
+  // rectangle are there.
+  uint32_t* row(int y) { return pixels_.data() + (static_cast<ptrdiff_t>(y) * stride_ - shift_); }
+  const uint32_t* row(int y) const { return pixels_.data() + (static_cast<ptrdiff_t>(y) * stride_ - shift_); }
 
  private:
   friend PngPicture ReadPng(const std::filesystem::path& file, int level, std::string& error);
+  friend class SoftMips;
+  // A part of a picture of `width` x `height` texels that holds the texels of `rect` alone (with
+  // a spare zero column and row): sized as the whole picture, read only inside `rect`.
+  static SoftImage Part(int width, int height, SDL_Rect rect);
+  // Fills the texels of `rect` of this part as Half() makes them from `finer`, the whole level
+  // above or a part of it holding the texels they are made of.
+  void HalfOf(const SoftImage& finer, SDL_Rect rect);
+  ptrdiff_t shift_ = 0;  // where row 0, column 0 would lie before the pixels: a part's origin
   int width_ = 0, height_ = 0, stride_ = 0;
   bool opaque_ = false;
   std::vector<uint32_t> pixels_;
@@ -87,6 +97,14 @@ class SoftMips {
   // Level 0 is the picture itself; a level past the smallest answers the smallest, one finer
   // than the base level answers the base level.
   const SoftImage& Level(int level);
+  // Level `level` for drawing the texels of `area` (of that level) and a texel or two around it:
+  // the whole level where it is made or where the area is much of it; else a part of it around
+  // the area, made the first time and kept, so that a small cell of a large atlas drawn smaller
+  // does not make the whole level. The texels are those Level would give.
+  const SoftImage& LevelAround(int level, SDL_Rect area);
+  // The size in texels of level `level` (as Level(level) has it), without making it.
+  int LevelWidth(int level) const;
+  int LevelHeight(int level) const;
   // The last level there can be (halving stops below two texels on the short side).
   int max_level() const { return max_level_; }
   // The largest rectangle found (not always the largest there is) of fully opaque texels of
@@ -95,7 +113,15 @@ class SoftMips {
   SDL_Rect OpaqueCore(int level, SDL_Rect area);
 
  private:
+  struct Part {
+    int level = 0;
+    SDL_Rect rect{};
+    std::unique_ptr<SoftImage> image;
+  };
+  // Level `level` (not made whole) over `rect`, from the level above it whole or in part.
+  SoftImage MakePart(int level, SDL_Rect rect) const;
   std::vector<std::unique_ptr<SoftImage>> levels_;  // from the base level down
+  std::vector<Part> parts_;
   std::map<std::array<int, 5>, SDL_Rect> cores_;   // by level and area
   int width_ = 0, height_ = 0;
   int base_level_ = 0;

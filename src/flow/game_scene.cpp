@@ -228,6 +228,8 @@ GameScene::~GameScene() {
   while (root.ChildCount() > 0) root.DestroyChildNow(root.Child(root.ChildCount() - 1));
   input_.reset();
   magic_.reset();
+  // A celebration still playing puts the table back as it ends, so it ends while the game is here.
+  win_.reset();
   if (game_) game_->SetHints(nullptr);
   hints_.reset();
   panels_.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's picture chooser: the desktop portal's FileChooser over D-Bus, or, where no portal
-// answers, zenity or kdialog found on the program path. Each opening runs on a thread of its own,
+// answers, zenity or kdialog found on the program path. Both are reached through GIO, loaded on
+// the first opening (platform/gio_library.h); without it the chooser fails with the reason. Each opening runs on a thread of its own,
 // so the frame loop goes on while the chooser shows.
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ struct DesktopGalleryConfig {
   std::string programPath;
   // How long the portal may take to accept the request, in milliseconds.
   int portalCallTimeoutMs = 10000;
+  // The GIO library file to load when the chooser first opens; empty: the system's.
+  std::string gioLibrary;
 };
 
 class DesktopGallery final : public Gallery {

@@ -76,17 +76,57 @@ void ResoucesManager::PrefetchStartPictures(int cardFrontStyle, int background) 
 
 void ResoucesManager::LoadCardBacks() {
   if (builtInCardBacks_ > 0) return;
-  const auto builtIn = LoadBuiltInCardBacks(CardPictureDetail());
+  eng::Archive* archive = assets_.Open("cardback");
+  if (!archive) return;
+  // Only the names now: a back is decoded when something first shows it.
+  for (const eng::AssetInfo& info : archive->assets())
+    if (info.type == eng::AssetType::Sprite) builtInBackNames_.push_back(info.name);
+  ScheduleRelease("cardback", kCardBackRelease);
+  const size_t count = builtInBackNames_.size();
+  cardBackDetail_ = CardPictureDetail();
+  builtInBacks_.assign(count, {});
+  builtInBackFailed_.assign(count, false);
   // Ahead of a user back added earlier, so that every index keeps its meaning.
-  cardBack.insert(cardBack.begin(), builtIn.begin(), builtIn.end());
-  builtInCardBacks_ = static_cast<int>(builtIn.size());
+  cardBack.insert(cardBack.begin(), count, nullptr);
+  builtInCardBacks_ = static_cast<int>(count);
 }
 
 std::vector<eng::SpritePtr> ResoucesManager::LoadBuiltInCardBacks(int detail) {
   eng::Archive* archive = assets_.Open("cardback");
   if (!archive) return {};
-  cardBackDetail_ = detail;
+  ScheduleRelease("cardback", kCardBackRelease);
   return archive->LoadAllSprites(detail);
+}
+
+eng::SpritePtr ResoucesManager::BuiltInCardBack(int index) const {
+  const auto i = static_cast<size_t>(index);
+  if (eng::SpritePtr kept = builtInBacks_[i].lock()) return kept;
+  if (builtInBackFailed_[i]) return nullptr;
+  eng::Archive* archive = assets_.Open("cardback");
+  eng::SpritePtr back = archive ? archive->SpriteAt(builtInBackNames_[i], cardBackDetail_) : nullptr;
+  if (archive) ScheduleRelease("cardback", kCardBackRelease);
+  if (!back) {
+    builtInBackFailed_[i] = true;
+    return nullptr;
+  }
+  builtInBacks_[i] = back;
+  return back;
+}
+
+bool ResoucesManager::RefreshCardBacks(int detail) {
+  if (builtInCardBacks_ == 0 || cardBackDetail_ <= detail) return false;
+  // Every back is read again, shown or not, so that none is left behind at the coarser detail.
+  const auto builtIn = LoadBuiltInCardBacks(detail);
+  // Unless every back loads again, the cards keep the pictures they show (a missing one would
+  // shift the others' indices).
+  if (builtIn.size() != static_cast<size_t>(builtInCardBacks_)) return false;
+  cardBackDetail_ = detail;
+  for (size_t i = 0; i < builtIn.size(); ++i) {
+    builtInBacks_[i] = builtIn[i];
+    builtInBackFailed_[i] = false;
+  }
+  if (shownBackIndex_ >= 0) shownBack_ = builtIn[static_cast<size_t>(shownBackIndex_)];
+  return true;
 }
 
 void ResoucesManager::SetCardHeightSource(std::function<float()> pixels) { cardHeight_ = std::move(pixels); }
@@ -130,18 +170,7 @@ bool ResoucesManager::RefreshCardDetail() {
     }
     changed = true;
   }
-  if (builtInCardBacks_ > 0 && cardBackDetail_ > detail) {
-    const int coarserDetail = cardBackDetail_;
-    const auto builtIn = LoadBuiltInCardBacks(detail);
-    // Unless every back loads again, the cards keep the pictures they show (a missing one would
-    // shift the others' indices).
-    if (builtIn.size() == static_cast<size_t>(builtInCardBacks_)) {
-      std::copy(builtIn.begin(), builtIn.end(), cardBack.begin());
-      changed = true;
-    } else {
-      cardBackDetail_ = coarserDetail;
-    }
-  }
+  if (RefreshCardBacks(detail)) changed = true;
   return changed;
 }
 
@@ -150,6 +179,7 @@ eng::SpritePtr ResoucesManager::GetCardBack(int mode) const {
     eng::LogError(fmt::format("ResoucesManager: no card back {} (there are {})", mode, CardBackCount()));
     return nullptr;
   }
+  if (mode < builtInCardBacks_) return BuiltInCardBack(mode);
   return cardBack[static_cast<size_t>(mode)];
 }
 
@@ -228,7 +258,15 @@ eng::SpritePtr ResoucesManager::GetCardFront(int suit, int number, int mode) con
 
 eng::SpritePtr ResoucesManager::FaceSprite(int suit, int number, int style) const { return GetCardFront(suit, number, style); }
 
-eng::SpritePtr ResoucesManager::BackSprite(int style) const { return GetCardBack(style); }
+eng::SpritePtr ResoucesManager::BackSprite(int style) const {
+  eng::SpritePtr back = GetCardBack(style);
+  // The table asks here: its back stays decoded; the one it showed before may go.
+  if (style >= 0 && style < builtInCardBacks_ && back) {
+    shownBack_ = back;
+    shownBackIndex_ = style;
+  }
+  return back;
+}
 
 // --- backgrounds ---
 

@@ -68,8 +68,9 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   int panelCount() const { return panelCount_; }
 
   // Once, when the scene starts: every sprite of the "cardback" archive, in its order, becomes
-  // the head of the card-back list (ahead of a user back added before); the archive stays open
-  // until the theme panel's template is loaded.
+  // the head of the card-back list (ahead of a user back added before). Their pictures are
+  // decoded when first asked for, and kept while anything holds them: the back the table shows
+  // (the last one BackSprite gave) always, the others while the theme panel shows them, say.
   void LoadCardBacks();
 
   // Starts decoding, on threads, the pictures the first table shows: the sheet of face style
@@ -95,7 +96,9 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // The finest mip level the card pictures are drawn at for the current card height.
   int CardPictureDetail() const;
   // After the card height changed: loads the faces and built-in backs again where they are held
-  // coarser than cards now need. True when any picture changed, so cards must take theirs again.
+  // coarser than cards now need. The backs change together or not at all: unless every one of
+  // them can be read at the finer detail, those given out stay. True when any picture changed,
+  // so cards must take theirs again.
   bool RefreshCardDetail();
   bool CardFrontLoaded(int style) const;
   // The face of (suit 0-3, rank 0-5): mode 0 takes style 0, any other mode style 1. Game suit s
@@ -103,7 +106,8 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // "<style>_<((s + 2) mod 4) × 13 + 7 + rank>". A style not loaded yet is loaded now. Null
   // (logged) for a suit or rank out of range or a face missing from the archive.
   eng::SpritePtr GetCardFront(int suit, int number, int mode) const;
-  // Entry `mode` of the card-back list; null (logged) outside the list.
+  // Entry `mode` of the card-back list; null (logged) outside the list or for a built-in back
+  // whose picture cannot be read (logged once until the card height changes).
   eng::SpritePtr GetCardBack(int mode) const;
 
   // The picture of background `index` for the current layout: the landscape picture in layouts
@@ -168,6 +172,8 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
 
   const FaceSet& Faces(int style) const;
   std::vector<eng::SpritePtr> LoadBuiltInCardBacks(int detail);
+  eng::SpritePtr BuiltInCardBack(int index) const;
+  bool RefreshCardBacks(int detail);
   bool FillBackground(int index, bool landscape);
   // The finest mip level the interface atlas is drawn at: the interface is designed 1080 units
   // across its short side and fitted to the screen's.
@@ -193,9 +199,18 @@ class ResoucesManager final : public eng::Trackable, public CardSprites, public 
   // does not change what the catalogue answers.
   mutable std::array<std::optional<FaceSet>, 2> cardFront_;
   mutable std::array<int, 2> cardFrontDetail_{};
+  // The card-back list: the player's own back held here; the built-in entries empty, their
+  // pictures reached through the names and the weak cache below.
   std::vector<eng::SpritePtr> cardBack;
   int builtInCardBacks_ = 0;
   int cardBackDetail_ = 0;
+  std::vector<std::string> builtInBackNames_;
+  mutable std::vector<std::weak_ptr<const eng::Sprite>> builtInBacks_;
+  // Backs that could not be read at the current detail: not tried (and logged) again per card.
+  mutable std::vector<bool> builtInBackFailed_;
+  // The built-in back the table shows, so that it stays decoded while no card shows its back.
+  mutable eng::SpritePtr shownBack_;
+  mutable int shownBackIndex_ = -1;
   std::function<float()> cardHeight_;
   std::function<eng::Vec2()> screen_;
   eng::SurfacePtr cardBackRim_;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/log.h"
 #include "platform/desktop_gallery.h"
 #include "support/harness.h"
 
@@ -203,6 +204,25 @@ TEST(DesktopGallery, WithoutAPortalZenityThenKdialogAreAskedAndACancelAsksNoMore
       EXPECT_FALSE(fs::exists(programs.path() / "kdialog.args"));
     }
   }
+}
+
+// GIO is loaded when the chooser first opens; without it the chooser fails with the reason
+// (logged), and no program is asked.
+TEST(DesktopGallery, WithoutTheGioLibraryTheChooserFailsWithTheReason) {
+  testing_support::TempDir programs;
+  StandIn(programs.path(), "zenity", "/tmp/picked.png", 0);
+  DesktopGalleryConfig config = NoPortal(programs.path());
+  config.gioLibrary = (programs.path() / "libgio-missing.so.0").string();
+  eng::LogCapture log;
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    const GalleryPick pick = RunDesktopChooser(config, "Pick one");
+    EXPECT_FALSE(pick.file.has_value());
+    EXPECT_NE(pick.error.find("could not be loaded"), std::string::npos) << pick.error;
+    EXPECT_NE(pick.error.find("libgio-missing.so.0"), std::string::npos) << pick.error;
+  }
+  EXPECT_EQ(log.Count("no picture chooser"), 2u);
+  EXPECT_FALSE(fs::exists(programs.path() / "zenity.args"));
 }
 
 TEST(DesktopGallery, ThePortalOnAPrivateBusAnswersWithThePickedFileOrACancel) {

@@ -193,6 +193,8 @@ TEST_F(ResoucesManagerTest, CardPicturesFollowTheCardHeight) {
   const auto finerBack = res.GetCardBack(0);
   EXPECT_EQ(keptLevel(finerFace), 0);
   EXPECT_EQ(keptLevel(finerBack), 0);
+  // Every back changes together, also those nothing showed before.
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(keptLevel(res.GetCardBack(i)), 0) << i;
   EXPECT_EQ(finerFace->rect.x, face->rect.x);
   EXPECT_EQ(finerFace->rect.h, face->rect.h);
   EXPECT_EQ(res.CardBackCount(), 7);
@@ -293,6 +295,48 @@ TEST_F(ResoucesManagerTest, CardBacksInArchiveOrderAndOneUserBackThatReplacesOnl
   EXPECT_EQ(res.GetCardBack(7), newest);
   EXPECT_EQ(log.Count("card-back photo"), 2u);
   EXPECT_EQ(res.GetCardBack(8), nullptr);
+}
+
+// Only the back the table shows stays decoded at rest; another is decoded while something
+// shows it (the theme panel, say) and let go once nothing does. A back that cannot be read is
+// logged once, not once per card.
+TEST_F(ResoucesManagerTest, CardBacksAreDecodedWhileShownAndTheTablesBackStays) {
+  res.LoadCardBacks();
+  ASSERT_EQ(res.CardBackCount(), 7);
+  const CardSprites& table = res;
+  std::weak_ptr<const eng::Sprite> shown = table.BackSprite(3);
+  std::weak_ptr<const eng::Sprite> other = res.GetCardBack(5);
+  ASSERT_FALSE(shown.expired());
+  ASSERT_FALSE(other.expired());
+  h.Seconds(1.1f);  // the archive closes: only what is held stays
+  EXPECT_FALSE(assets.IsOpen("cardback"));
+  EXPECT_FALSE(shown.expired());
+  EXPECT_TRUE(other.expired());
+  EXPECT_EQ(table.BackSprite(3), shown.lock());
+
+  const auto again = res.GetCardBack(5);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->name, "cardback5");
+  ExpectDrawable(again);
+  // The table turns to that back: the one it showed before may go.
+  EXPECT_EQ(table.BackSprite(5), again);
+  h.Seconds(1.1f);
+  EXPECT_TRUE(shown.expired());
+
+  testing_support::TempDir temp;
+  fs::create_directories(temp.path() / "Bundle");
+  fs::copy(testing_support::BuiltAssets() / "Bundle" / "cardback", temp.path() / "Bundle" / "cardback",
+           fs::copy_options::recursive);
+  fs::remove(temp.path() / "Bundle" / "cardback" / "cardback2.png");
+  eng::Assets broken(temp.path(), h.app().sdl_renderer());
+  ResoucesManager partial(broken);
+  partial.LoadCardBacks();
+  eng::LogCapture log;
+  for (int card = 0; card < 3; ++card) EXPECT_EQ(static_cast<const CardSprites&>(partial).BackSprite(2), nullptr);
+  EXPECT_EQ(log.Count("cannot load"), 1u);
+  // The others keep their places in the list.
+  ASSERT_NE(partial.GetCardBack(3), nullptr);
+  EXPECT_EQ(partial.GetCardBack(3)->name, "cardback3");
 }
 
 TEST_F(ResoucesManagerTest, UserBackAddedBeforeTheBuiltInBacksStaysLast) {

@@ -315,6 +315,19 @@ TEST_F(WinPanels, EveryCelebrationPutsTheTableBackWholeWhenSkipped) {
   }
 }
 
+// The scene goes (a quit) while a celebration plays: the celebration ends with it, before the
+// table it puts back is gone, and the next start shows the same table.
+TEST_F(WinPanels, AQuitDuringACelebrationEndsItBeforeTheTableGoes) {
+  const nlohmann::json cards = s.State()["cards"];
+  ASSERT_TRUE(WinAnimtionManage::Instance()->PlayEntry(17, {}));
+  s.h.Frames(40);
+  ASSERT_EQ(s.State()["celebration"], 17);
+  s.Restart();
+  s.Start();
+  EXPECT_EQ(s.State()["celebration"], -1);
+  EXPECT_EQ(s.State()["cards"], cards);
+}
+
 TEST_F(WinPanels, CelebrationsPlayedOutOrCutShortByAResizeLeaveTheTableWhole) {
   Game& g = s.scene->game();
   WinAnimtionManage* director = WinAnimtionManage::Instance();
