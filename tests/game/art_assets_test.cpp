@@ -325,10 +325,8 @@ TEST_F(ArtAssets, SoundsDecodeToShortAudibleClipsUnderTheirFileNames) {
       ASSERT_NE(clip, nullptr);
       EXPECT_GE(clip->length(), c.minSeconds);
       EXPECT_LE(clip->length(), c.maxSeconds);
-      const Mix_Chunk* chunk = clip->chunk();
-      const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
       int peak = 0;
-      for (Uint32 i = 0; i < chunk->alen / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+      for (const int16_t s : clip->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
       EXPECT_GT(peak, 32767 / 4) << "too quiet";
       EXPECT_LT(peak, 32767) << "clipped";
     }
