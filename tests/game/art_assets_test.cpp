@@ -13,10 +13,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets.h"
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "support/harness.h"
 
 namespace {
@@ -250,8 +252,7 @@ TEST_F(ArtAssets, UiAtlasHasEveryInterfaceSpriteDrawn) {
       {"star_on", false}, {"star_off", false}, {"lock", false}, {"lock_mask", true}, {"price_tag", true},
       {"page_dot", false}, {"check", false}, {"select_frame", true}, {"icon_add", false},
       // win banner, lights, rewards
-      {"win_ribbon", false}, {"win_rays", false}, {"win_trophy", false}, {"light_rays", false},
-      {"light_glow", false}, {"light_sweep", false}, {"card_glow", true}, {"icon_video", false},
+      {"light_rays", false}, {"light_glow", false}, {"card_glow", true}, {"icon_video", false},
       {"badge_x10", false}, {"tips_bubble", true}, {"tips_arrow", false},
       // foundation particles and score marks
       {"particle_spade", false}, {"particle_heart", false}, {"particle_club", false}, {"particle_diamond", false},
@@ -286,6 +287,33 @@ TEST_F(ArtAssets, UiAtlasHasEveryInterfaceSpriteDrawn) {
   };
   EXPECT_LT(area("score_1000"), area("score_2500"));
   EXPECT_LT(area("score_2500"), area("score_5000"));
+}
+
+// The win's own pictures travel with the win panel and the win banner, so that nothing of them
+// is decoded before a game is won; the interface atlas no longer holds them.
+TEST_F(ArtAssets, TheWinsPicturesComeWithTheWinPanelAndBanner) {
+  const std::pair<const char*, std::vector<const char*>> archives[] = {
+      {"win", {"win_trophy", "light_sweep"}}, {"winani", {"win_rays", "win_trophy", "win_ribbon"}}};
+  for (const auto& [name, cells] : archives) {
+    SCOPED_TRACE(name);
+    eng::Archive* archive = Open(name);
+    ASSERT_NE(archive, nullptr);
+    const eng::SurfacePtr sheet = Sheet(*archive, "WinArt");
+    ASSERT_NE(sheet, nullptr);
+    for (const char* cell : cells) {
+      SCOPED_TRACE(cell);
+      const eng::SpritePtr sprite = archive->Sprite(std::string("WinArt/") + cell);
+      ASSERT_NE(sprite, nullptr);
+      const SDL_Rect r = sprite->rect;
+      EXPECT_GT(CountPixels(*sheet, r, [](Rgba p) { return p.a > 24; }), r.w * r.h / 50) << "mostly blank";
+    }
+  }
+  eng::Archive* ui = Open("panelres");
+  ASSERT_NE(ui, nullptr);
+  for (const char* cell : {"win_trophy", "win_rays", "win_ribbon", "light_sweep"}) {
+    eng::LogCapture quiet;
+    EXPECT_EQ(ui->Sprite(std::string("UI/") + cell), nullptr) << cell;
+  }
 }
 
 TEST_F(ArtAssets, SoundsDecodeToShortAudibleClipsUnderTheirFileNames) {
