@@ -1,8 +1,9 @@
 """The win banner, the win panel, the coin strip, the reward panel and the wand shop.
 
-The trophy, the ribbon, the banner's rays and the record's sweep are cells of the "WinArt" atlas
-in the win panel's and the banner's own archives, not of the shared interface atlas, so that
-nothing of them is decoded before a game is won."""
+The trophy, the ribbon, the rays, the lights and the record's sweep are cells of the "WinArt"
+atlas in the win panel's and the banner's own archives, and the reward panel's light of its own
+"Lights" atlas, not of the shared interface atlas, so that nothing of them is decoded before a
+game is won."""
 from common import INK, MUTED, WHITE, body, button, close_button, image, node, panel_root, text, title, write_archive
 
 GOLD = "#ffd34dff"
@@ -59,8 +60,8 @@ def win_panel():
         text("TipsText", "点击继续领取金币", 34, color=INK, wrap=True, wh=(600, 96), fit=18),
     ])
     buttons = node("Buttons", pos=[0, -440], size=[800, 160], children=[
-        image("ContinueGlow", "UI/light_glow", wh=(480, 240), color="#fff7c8ff"),
-        image("VideoGlow", "UI/light_glow", pos=(193.5, 0), wh=(480, 240), color="#fff7c8ff"),
+        image("ContinueGlow", "WinArt/light_glow", wh=(480, 240), color="#fff7c8ff"),
+        image("VideoGlow", "WinArt/light_glow", pos=(193.5, 0), wh=(480, 240), color="#fff7c8ff"),
         button("continue", "UI/btn_green", "继续", (0, 0), (360, 130), size=48),
         node("video", pos=[193.5, 0], size=[360, 130], image={"sprite": "UI/btn_orange", "raycast": True}, button={},
              active=False, children=[
@@ -73,7 +74,7 @@ def win_panel():
     rays = node("RaysClip", anchorMin=[0, 0], anchorMax=[1, 1], size=[-44, -44], children=[
         # Where the trophy stands: the panel's top less 110, the cut's top less 88.
         node("RaysAnchor", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, -88], size=[900, 400], children=[
-            image("PointLight", "UI/light_rays", wh=(820, 820), color="#ffe9a0c0"),
+            image("PointLight", "WinArt/light_rays", wh=(820, 820), color="#ffe9a0c0"),
         ]),
     ])
     top = node("Top", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, -110], size=[900, 400], children=[
@@ -131,7 +132,7 @@ def coin_strip():
 
 def get_coin():
     kids = [
-        image("Light", "UI/light_rays", pos=(0, 90), wh=(700, 700), color="#ffe9a0c0"),
+        image("Light", "Lights/light_rays", pos=(0, 90), wh=(700, 700), color="#ffe9a0c0"),
         node("CoinOrigin", pos=[0, 90], size=[260, 260], image={"sprite": "UI/coin_stack", "raycast": False,
                                                                 "preserveAspect": True}),
         literal(text("CoinCount", None, 80, color=AMBER, bold=True, pos=(0, -140), wh=(500, 110)), "+0"),
