@@ -363,6 +363,13 @@ TEST(SolverTest, PassesCutAtEveryDealAgreeWithOneUncappedSearch) {
   EXPECT_GE(reentered, 10);
 }
 
+// Plays an answered line on the real table, move by move, and checks that it wins.
+void ExpectReplayWins(TableModel& table, const std::vector<Move>& line) {
+  int steps = 0;
+  for (const Move& m : line) ASSERT_TRUE(PlayOnTable(table, m, steps)) << solver::MoveText(m);
+  EXPECT_TRUE(TableWon(table));
+}
+
 TEST(SolverTest, DealsByNumberAreWonOnTheTable) {
   struct Case {
     int difficulty;
@@ -377,9 +384,7 @@ TEST(SolverTest, DealsByNumberAreWonOnTheTable) {
     const Position start = PositionOf(table);
     const solver::Result result = solver::Solve(start);
     ASSERT_EQ(result.verdict, Verdict::Winnable);
-    int steps = 0;
-    for (const Move& m : result.line) ASSERT_TRUE(PlayOnTable(table, m, steps)) << solver::MoveText(m);
-    EXPECT_TRUE(TableWon(table));
+    ExpectReplayWins(table, result.line);
     EXPECT_EQ(table.GetCompleteHeap(), nullptr);
   }
 }
@@ -405,9 +410,7 @@ TEST(SolverTest, GuidedPassesFindWinsThatReplayAndKeepEveryVerdict) {
     ASSERT_EQ(result.verdict, Verdict::Winnable);
     EXPECT_LE(result.states, plan.beamStates);
     if (c.difficulty == 2) ExpectLineWins(start, result.line);
-    int steps = 0;
-    for (const Move& m : result.line) ASSERT_TRUE(PlayOnTable(table, m, steps)) << solver::MoveText(m);
-    EXPECT_TRUE(TableWon(table));
+    ExpectReplayWins(table, result.line);
   }
   // On tiny positions, with the guided passes first and the depth-first ones after them, the
   // answer is the exhaustive search's.
