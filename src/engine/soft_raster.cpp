@@ -501,7 +501,9 @@ MARROWFIN_AVX512 void RowSpanWider(uint32_t* dst, int n, const SoftImage& img, i
   // The last step may hold fewer than eight pixels: the lanes past the span are computed from
   // texels the loads hold anyway, and neither read from the frame nor written.
   for (; i < n; i += 8) {
-    const auto mask = static_cast<__mmask16>(n - i >= 8 ? 0xFF : (1 << (n - i)) - 1);
+    // Full steps use plain loads and stores: masked ones cost more on some processors.
+    const bool full = n - i >= 8;
+    const auto mask = static_cast<__mmask16>(full ? 0xFF : (1 << (n - i)) - 1);
     __m256i su = us;
     if constexpr (kClamp) su = _mm256_min_epi32(_mm256_max_epi32(su, umin), umax);
     const __m256i x = _mm256_srai_epi32(su, 16);
@@ -522,12 +524,15 @@ MARROWFIN_AVX512 void RowSpanWider(uint32_t* dst, int n, const SoftImage& img, i
     __m512i s = Lerp8(_mm512_maskz_unpacklo_epi64(kAllQuads, even, odd), _mm512_maskz_unpackhi_epi64(kAllQuads, even, odd), wx);
     if constexpr (kTint) s = Mul8(s, tint);
     if constexpr (!kOpaque) {
-      const __m256i frame = _mm512_maskz_extracti64x4_epi64(kAllQuads, _mm512_maskz_loadu_epi32(mask, dst + i), 0);
+      const __m256i frame = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i))
+                                 : _mm512_maskz_extracti64x4_epi64(kAllQuads, _mm512_maskz_loadu_epi32(mask, dst + i), 0);
       const __m512i d = _mm512_cvtepu8_epi16(frame);
       const __m512i inverse = _mm512_sub_epi16(_mm512_set1_epi16(255), _mm512_shuffle_epi8(s, alphas));
       s = _mm512_add_epi16(s, Mul8(d, inverse));
     }
-    _mm512_mask_storeu_epi32(dst + i, mask, Widen(_mm512_maskz_cvtusepi16_epi8(0xFFFFFFFF, s)));
+    const __m256i out = _mm512_maskz_cvtusepi16_epi8(0xFFFFFFFF, s);
+    if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    else _mm512_mask_storeu_epi32(dst + i, mask, Widen(out));
   }
   if (i >= n) return;
   RowSpanWide<kClamp, kTint, kOpaque>(dst + i, n - i, img, u + i * du, v, du, 0, b, color);
