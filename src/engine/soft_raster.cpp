@@ -287,22 +287,6 @@ void EdgeBlend(uint32_t* dst, const SoftImage* image, int32_t u, int32_t v, uint
   *dst = L::Pack(L::Over(src, L::Unpack(*dst)));
 }
 
-// A run of edge pixels, each as EdgeBlend draws it alone; a pixel of no cover is left as it is.
-template <class L>
-void EdgeBlends(uint32_t* dst, int n, const SoftImage* image, const int32_t* u, const int32_t* v, const int32_t* cover,
-                uint32_t color) {
-  for (int i = 0; i < n; ++i)
-    if (cover[i] > 0) EdgeBlend<L>(dst + i, image, image ? u[i] : 0, image ? v[i] : 0, color, cover[i]);
-}
-
-// What the pixels of one row's run of edge pixels are computed from (defined with the axes).
-struct EdgeRow;
-using EdgeRowFn = void (*)(const EdgeRow&, int x, int n, int32_t* cover, int32_t* u, int32_t* v);
-void EdgeRowPlain(const EdgeRow& r, int x, int n, int32_t* cover, int32_t* u, int32_t* v);
-#if defined(__SSE2__)
-void EdgeRowSse(const EdgeRow& r, int x, int n, int32_t* cover, int32_t* u, int32_t* v);
-#endif
-
 using SpanFn = void (*)(uint32_t*, int, const SoftImage&, int32_t, int32_t, int32_t, int32_t, const Bounds&, uint32_t);
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
@@ -349,8 +333,15 @@ __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, cons
   const __m128i du4 = _mm_set1_epi32(4 * du), dv4 = _mm_set1_epi32(4 * dv);
   const __m128i umin = _mm_set1_epi32(b.umin), umax = _mm_set1_epi32(b.umax);
   const __m128i vmin = _mm_set1_epi32(b.vmin), vmax = _mm_set1_epi32(b.vmax);
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+  const __m256i quads = _mm256_setr_epi64x(0, 1, 2, 3);
   int i = 0;
-  for (; i + 3 < n; i += 4) {
+  // The last step may hold fewer than four pixels: its other lanes gather nothing and neither
+  // read from the frame nor write to it.
+  for (; i < n; i += 4) {
+    const bool full = n - i >= 4;
+    const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), lanes);
+    const __m256i gatherMask = _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - i), quads);
     __m128i su = us, sv = vs;
     if constexpr (kClamp) {
       su = _mm_min_epi32(_mm_max_epi32(su, umin), umax);
@@ -365,18 +356,24 @@ __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, cons
     const __m256i wx = _mm256_shuffle_epi8(_mm256_broadcastq_epi64(fractions), spreadX);
     const __m256i wy = _mm256_broadcastq_epi64(_mm_unpackhi_epi64(fractions, fractions));
     // Texel pairs of pixels 0, 1 in the low half and 2, 3 in the high.
-    const __m256i t = _mm256_i32gather_epi64(top, index, 4), bt = _mm256_i32gather_epi64(bottom, index, 4);
+    const __m256i t = full ? _mm256_i32gather_epi64(top, index, 4)
+                           : _mm256_mask_i32gather_epi64(zero, top, index, gatherMask, 4);
+    const __m256i bt = full ? _mm256_i32gather_epi64(bottom, index, 4)
+                            : _mm256_mask_i32gather_epi64(zero, bottom, index, gatherMask, 4);
     // Columns of pixels 0 and 2 (even) and 1 and 3 (odd): left texel in words 0-3, right in 4-7.
     const __m256i even = Lerp4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(bt, zero), _mm256_shuffle_epi8(wy, evenY));
     const __m256i odd = Lerp4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(bt, zero), _mm256_shuffle_epi8(wy, oddY));
     __m256i s = Lerp4(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd), wx);
     if constexpr (kTint) s = Mul4(s, tint);
-    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
+    auto* at = reinterpret_cast<int*>(dst + i);
+    const __m128i frame = full ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)) : _mm_maskload_epi32(at, mask);
+    const __m256i d = _mm256_cvtepu8_epi16(frame);
     const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s, alphas));
     const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(s, Mul4(d, inverse)), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08)));
+    const __m128i pixels = _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08));
+    if (full) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
+    else _mm_maskstore_epi32(at, mask, pixels);
   }
-  TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v + i * dv, du, dv, b, color);
 }
 
 // TexturedSpanWide for a span along one texel row (an upright quad: dv is 0) stepping less than
@@ -499,9 +496,9 @@ MARROWFIN_AVX512 void RowSpanWider(uint32_t* dst, int n, const SoftImage& img, i
   const __m256i umin = _mm256_set1_epi32(b.umin), umax = _mm256_set1_epi32(b.umax);
   int i = 0;
   // The last step may hold fewer than eight pixels: the lanes past the span are computed from
-  // texels the loads hold anyway, and neither read from the frame nor written.
+  // texels the loads hold anyway, and neither read from the frame nor written. Full steps use
+  // plain loads and stores: masked ones cost more on some processors.
   for (; i < n; i += 8) {
-    // Full steps use plain loads and stores: masked ones cost more on some processors.
     const bool full = n - i >= 8;
     const auto mask = static_cast<__mmask16>(full ? 0xFF : (1 << (n - i)) - 1);
     __m256i su = us;
@@ -549,37 +546,28 @@ struct SpanKernels {
   void (*unit)(uint32_t*, int, const uint32_t*, bool, bool, uint32_t);
   void (*solid)(uint32_t*, int, uint32_t);
   void (*edge)(uint32_t*, const SoftImage*, int32_t, int32_t, uint32_t, int);
-  // A run of edge pixels: their covers and texel positions, then their blend.
-  EdgeRowFn edge_row;
-  void (*edges)(uint32_t*, int, const SoftImage*, const int32_t*, const int32_t*, const int32_t*, uint32_t);
 };
 
 template <class L>
 constexpr SpanKernels KernelsOf() {
   return {{{TexturedSpan<L, false, false>, TexturedSpan<L, false, true>}, {TexturedSpan<L, true, false>, TexturedSpan<L, true, true>}},
           {TexturedSpan<L, false, false>, TexturedSpan<L, true, false>},
-          UnitSpan<L>, SolidSpan<L>, EdgeBlend<L>, EdgeRowPlain, EdgeBlends<L>};
+          UnitSpan<L>, SolidSpan<L>, EdgeBlend<L>};
 }
 
 constexpr SpanKernels kPlainKernels = KernelsOf<PlainLanes>();
 #if defined(__SSE2__)
-constexpr SpanKernels kSseKernels = [] {
-  SpanKernels k = KernelsOf<SseLanes>();
-  k.edge_row = EdgeRowSse;
-  return k;
-}();
+constexpr SpanKernels kSseKernels = KernelsOf<SseLanes>();
 #endif
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
 constexpr SpanKernels kWideKernels = {{{RowSpanWide<false, false>, RowSpanWide<false, true>},
                                        {RowSpanWide<true, false>, RowSpanWide<true, true>}},
                                       {RowSpanWide<false, false, true>, RowSpanWide<true, false, true>},
-                                      UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>,
-                                      EdgeRowSse, EdgeBlends<SseLanes>};
+                                      UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
 constexpr SpanKernels kWiderKernels = {{{RowSpanWider<false, false>, RowSpanWider<false, true>},
                                         {RowSpanWider<true, false>, RowSpanWider<true, true>}},
                                        {RowSpanWider<false, false, true>, RowSpanWider<true, false, true>},
-                                       UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>,
-                                       EdgeRowSse, EdgeBlends<SseLanes>};
+                                       UnitSpan<SseLanes>, SolidSpan<SseLanes>, EdgeBlend<SseLanes>};
 #else
 bool CpuHasWideKernel() { return false; }
 bool CpuHasWiderKernel() { return false; }
@@ -675,83 +663,6 @@ struct Axis {
     return std::max(c, 0.0);
   }
 };
-
-// One row of a quad's edge pixels at centres X = x + 0.5: what the smoothed edges leave of each
-// (its cover of 255) and, for a picture, the clamped texel position sampled there.
-struct EdgeRow {
-  const Axis* s;
-  const Axis* t;
-  double sRow, tRow;  // the axes' values at X = 0
-  double u0, ux, uyY;  // u = u0 + ux * X + uy * Y
-  double v0, vx, vyY;  // v = v0 + vx * X + vy * Y
-  double umin, umax, vmin, vmax;
-  bool textured;
-};
-
-void EdgeRowPlain(const EdgeRow& r, int x, int n, int32_t* cover, int32_t* u, int32_t* v) {
-  for (int i = 0; i < n; ++i) {
-    const double X = (x + i) + 0.5;
-    const double coverage = r.s->Coverage(r.sRow + r.s->dx * X) * r.t->Coverage(r.tRow + r.t->dx * X);
-    cover[i] = static_cast<int>(coverage * 255 + 0.5);
-    if (!r.textured || cover[i] <= 0) continue;
-    u[i] = ToFixed(std::clamp(r.u0 + r.ux * X + r.uyY, r.umin, r.umax));
-    v[i] = ToFixed(std::clamp(r.v0 + r.vx * X + r.vyY, r.vmin, r.vmax));
-  }
-}
-
-#if defined(__SSE2__)
-// The same arithmetic as EdgeRowPlain two pixels at a time: each operation rounds as its scalar
-// twin does, and the minimum and maximum pick operands as std::clamp and std::max do, so both
-// give the same covers and positions.
-inline __m128d ClampPd(__m128d x, __m128d lo, __m128d hi) { return _mm_min_pd(hi, _mm_max_pd(lo, x)); }
-
-inline __m128d CoveragePd(const Axis& a, __m128d value) {
-  const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1), half = _mm_set1_pd(0.5);
-  const __m128d perUnit = _mm_set1_pd(a.per_unit);
-  __m128d c = one;
-  if (a.smooth_lo) {
-    const __m128d f = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(value, _mm_set1_pd(a.lo)), perUnit), half);
-    c = _mm_sub_pd(c, _mm_sub_pd(one, ClampPd(f, zero, one)));
-  }
-  if (a.smooth_hi) {
-    const __m128d f = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(_mm_set1_pd(a.hi), value), perUnit), half);
-    c = _mm_sub_pd(c, _mm_sub_pd(one, ClampPd(f, zero, one)));
-  }
-  return _mm_max_pd(zero, c);
-}
-
-// ToFixed of two values, as the two lowest 32-bit lanes.
-inline __m128i ToFixedPd(__m128d value) {
-  const __m128d x = _mm_add_pd(_mm_mul_pd(value, _mm_set1_pd(kFixedOne)), _mm_set1_pd(0.5));
-  const __m128i t = _mm_cvttpd_epi32(x);
-  const __m128i above = _mm_castpd_si128(_mm_cmpgt_pd(_mm_cvtepi32_pd(t), x));
-  return _mm_add_epi32(t, _mm_shuffle_epi32(above, _MM_SHUFFLE(3, 3, 2, 0)));
-}
-
-void EdgeRowSse(const EdgeRow& r, int x, int n, int32_t* cover, int32_t* u, int32_t* v) {
-  const __m128d sRow = _mm_set1_pd(r.sRow), sdx = _mm_set1_pd(r.s->dx), tRow = _mm_set1_pd(r.tRow), tdx = _mm_set1_pd(r.t->dx);
-  const __m128d u0 = _mm_set1_pd(r.u0), ux = _mm_set1_pd(r.ux), uyY = _mm_set1_pd(r.uyY);
-  const __m128d v0 = _mm_set1_pd(r.v0), vx = _mm_set1_pd(r.vx), vyY = _mm_set1_pd(r.vyY);
-  const __m128d umin = _mm_set1_pd(r.umin), umax = _mm_set1_pd(r.umax), vmin = _mm_set1_pd(r.vmin), vmax = _mm_set1_pd(r.vmax);
-  int32_t pair[4];
-  for (int i = 0; i < n; i += 2) {
-    const __m128d X = _mm_add_pd(_mm_cvtepi32_pd(_mm_setr_epi32(x + i, x + i + 1, 0, 0)), _mm_set1_pd(0.5));
-    const __m128d coverage = _mm_mul_pd(CoveragePd(*r.s, _mm_add_pd(sRow, _mm_mul_pd(sdx, X))),
-                                        CoveragePd(*r.t, _mm_add_pd(tRow, _mm_mul_pd(tdx, X))));
-    const __m128i covers = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(coverage, _mm_set1_pd(255)), _mm_set1_pd(0.5)));
-    const int lanes = std::min(2, n - i);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pair), covers);
-    std::copy_n(pair, lanes, cover + i);
-    if (!r.textured) continue;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pair),
-                     ToFixedPd(ClampPd(_mm_add_pd(_mm_add_pd(u0, _mm_mul_pd(ux, X)), uyY), umin, umax)));
-    std::copy_n(pair, lanes, u + i);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(pair),
-                     ToFixedPd(ClampPd(_mm_add_pd(_mm_add_pd(v0, _mm_mul_pd(vx, X)), vyY), vmin, vmax)));
-    std::copy_n(pair, lanes, v + i);
-  }
-}
-#endif
 
 }  // namespace
 
@@ -1035,8 +946,6 @@ struct SoftRaster::Command {
   void DrawRow(uint32_t* row, int y, const SpanKernels& k, int clipX0, int clipX1, const Cuts& cuts = {},
                bool ownBox = false) const;
   void EdgePixel(uint32_t* dst, double X, double Y, double coverage, const SpanKernels& k) const;
-  // The edge pixels [a, b) of row y, whose axes have values sRow and tRow at X = 0.
-  void EdgeRun(uint32_t* row, int a, int b, double Y, double sRow, double tRow, const SpanKernels& k) const;
   // [ownA, ownB): the pixels of the row that the quad itself covers with opaque samples.
   void Interior(uint32_t* row, int x0, int x1, double Y, const SpanKernels& k, int clipX0, int clipX1,
                 const Cuts& cuts, int ownA, int ownB) const;
@@ -1364,19 +1273,6 @@ void SoftRaster::Command::EdgePixel(uint32_t* dst, double X, double Y, double co
   k.edge(dst, image, ToFixed(u), ToFixed(v), color, cover);
 }
 
-void SoftRaster::Command::EdgeRun(uint32_t* row, int a, int b, double Y, double sRow, double tRow,
-                                  const SpanKernels& k) const {
-  const EdgeRow r{&s, &t, sRow, tRow, u0, ux, uy * Y, v0, vx, vy * Y, bounds.umin / kFixedOne,
-                  bounds.umax / kFixedOne, bounds.vmin / kFixedOne, bounds.vmax / kFixedOne, image != nullptr};
-  constexpr int kChunk = 64;
-  int32_t cover[kChunk], u[kChunk], v[kChunk];
-  for (int x = a; x < b; x += kChunk) {
-    const int n = std::min(kChunk, b - x);
-    k.edge_row(r, x, n, cover, u, v);
-    k.edges(row + x, n, image, u, v, cover, color);
-  }
-}
-
 void SoftRaster::Command::Interior(uint32_t* row, int xa, int xb, double Y, const SpanKernels& k, int clipX0,
                                    int clipX1, const Cuts& cuts, int ownA, int ownB) const {
   const int n = xb - xa;
@@ -1446,15 +1342,11 @@ void SoftRaster::Command::DrawRow(uint32_t* row, int y, const SpanKernels& k, in
   if (inner.empty()) inner = {outer.x1, outer.x1};
   auto edges = [&](int from, int to) {
     auto cut = cuts.begin();
-    for (int x = std::max(from, clipX0), end = std::min(to, clipX1); x < end;) {
+    for (int x = std::max(from, clipX0); x < std::min(to, clipX1); ++x) {
       while (cut != cuts.end() && cut->second <= x) ++cut;
-      if (cut != cuts.end() && cut->first <= x) {
-        x = cut->second;
-        continue;
-      }
-      const int stop = cut != cuts.end() ? std::min(end, cut->first) : end;
-      EdgeRun(row, x, stop, Y, sRow, tRow, k);
-      x = stop;
+      if (cut != cuts.end() && cut->first <= x) continue;
+      const double X = x + 0.5;
+      EdgePixel(row + x, X, Y, s.Coverage(sRow + s.dx * X) * t.Coverage(tRow + t.dx * X), k);
     }
   };
   edges(outer.x0, inner.x0);
@@ -1545,6 +1437,9 @@ void SoftRaster::ForRowsOutsideCovers(const StripCovers& strip, size_t first, in
       else cuts[merged++] = cut;
     }
     cuts.resize(merged);
+    // A row hidden from end to end has nothing to draw.
+    const bool hidden = merged == 1 && cuts[0].first == xa && cuts[0].second == xb;
+    if (hidden) y = until;
     for (; y < until; ++y) draw(y, cuts);
   }
 }
