@@ -3,7 +3,7 @@
 // real device (one 512-frame buffer every 11.6 ms). Taps land at random points of the buffer
 // cycle; "fresh" taps find the device open, "after idle" taps find it closed after the quiet
 // spell and open it again first (the game opens it at the press already, so a tap's release
-// then finds it open; this is the cost when nothing did).
+// then finds it open; this is the cost when nothing did). And the mixing of one buffer.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "audio/android_autio.h"
 #include "audio/game_sounds.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
+#include "engine/mixer.h"
 #include "engine/node.h"
 #include "engine/task.h"
 
@@ -67,6 +69,28 @@ void TapToSound(benchmark::State& state, bool afterIdle) {
 void BM_TapToSound(benchmark::State& state) { TapToSound(state, false); }
 void BM_TapToSoundAfterIdle(benchmark::State& state) { TapToSound(state, true); }
 
+// The mixing thread's work for one device buffer with `range(0)` channels sounding: what the
+// audio callback costs every 11.6 ms while anything plays.
+void BM_MixBuffer(benchmark::State& state) {
+  const auto channels = static_cast<int>(state.range(0));
+  std::vector<int16_t> clip(2 * 44100);
+  std::mt19937 random(3);
+  for (int16_t& s : clip) s = static_cast<int16_t>(std::uniform_int_distribution<int>(-8000, 8000)(random));
+  eng::Mixer mixer;
+  std::vector<eng::Mixer::Voice> voices(static_cast<size_t>(channels));
+  mixer.Swap(voices);
+  for (int c = 0; c < channels; ++c) {
+    mixer.Start(c, clip.data(), clip.size() / 2, -1);
+    mixer.SetVolume(c, c % 2 ? 0.5f : 1.0f);
+  }
+  std::vector<int16_t> out(2 * eng::Audio::kChunkSize);
+  for (auto _ : state) {
+    mixer.Mix(out.data(), eng::Audio::kChunkSize);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(4)->Arg(16);
 BENCHMARK(BM_TapToSound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_TapToSoundAfterIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

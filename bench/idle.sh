@@ -5,7 +5,7 @@
 # ends before the automatic hint is due 15 s after that move), and with the automatic hint's
 # glow cycling (from 1 s after it began); and the proportional set size after start at 540x960
 # and 1080x1920, with where it goes (heap and anonymous memory, the game's binary, shared memory,
-# libraries, other mapped files).
+# libraries, other mapped files, and at 540x960 the heaviest libraries).
 # Usage: idle.sh BINARY ASSETS [SECONDS]
 set -euo pipefail
 bin=$1
@@ -64,6 +64,15 @@ breakdown() {
        /^Rss:/ {rss[k] += $2}
        END {for (x in sum) printf "    %-14s %6.1f MiB (resident %.1f MiB)\n", x, sum[x] / 1024, rss[x] / 1024}' /proc/"$1"/smaps | sort
 }
+# The libraries that weigh most, by resident size (what each would cost alone) with its PSS.
+libraries() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / {lib = ($6 ~ /\.so/) ? $6 : ""; sub(/^.*\//, "", lib)}
+       lib != "" && /^Rss:/ {rss[lib] += $2}
+       lib != "" && /^Pss:/ {pss[lib] += $2}
+       END {for (l in rss) printf "%d %s %.2f\n", rss[l], l, pss[l] / 1024}' /proc/"$1"/smaps |
+    sort -rn | head -"${2:-12}" | awk '{printf "      %-32s resident %5.2f MiB, PSS %5.2f MiB\n", $2, $1 / 1024, $3}'
+  printf '    %s libraries mapped\n' "$(awk '$6 ~ /\.so/ {print $6}' /proc/"$1"/maps | sort -u | wc -l)"
+}
 
 # Starts the game in a window with a script on a pipe held open; waits for the table.
 start() {
@@ -116,6 +125,7 @@ for audio in "" dummy; do
   if [ -z "$audio" ]; then
     printf 'PSS after start at 540x960: %s MiB\n' "$(awk -v k="$(pss "$game")" 'BEGIN {printf "%.1f", k / 1024}')"
     breakdown "$game"
+    libraries "$game"
   fi
   # A deal: a move, which also starts the automatic hint's 15 s afresh once it has landed.
   echo "key space" >&7

@@ -4,8 +4,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libpng-dev
   libfontconfig-dev libharfbuzz-dev
+  libvorbis-dev libmpg123-dev  # the OGG and MP3 decoders of the sounds (mixed by our own code)
   libfribidi-dev libunibreak-dev  # paragraph direction and line breaking of texts
   libpixman-1-dev  # the compositor's second back end, measured against ours
   nlohmann-json3-dev libfmt-dev libsqlite3-dev

@@ -1,70 +1,90 @@
 #include "engine/audio.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/log.h"
+#include "engine/sound_decode.h"
 
 namespace eng {
 namespace {
 
-// Seconds of sound in a chunk decoded into the device's format.
-float LengthOf(const Mix_Chunk& chunk) {
-  int frequency = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
-  const int bytes_per_frame = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
-  return static_cast<float>(chunk.alen) / static_cast<float>(bytes_per_frame) / static_cast<float>(frequency);
-}
+// A sound file larger than this is not read: the game's clips are a few kilobytes.
+constexpr size_t kMaxSoundFileBytes = size_t{64} << 20;
 
-// Frames before the first one whose sample passes `threshold` (of full scale).
-size_t LeadFrames(const Mix_Chunk& chunk, float threshold) {
-  int frequency = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) return 0;
-  const auto* samples = reinterpret_cast<const Sint16*>(chunk.abuf);
-  const size_t count = chunk.alen / sizeof(Sint16);
+// Frames before the first one with a sample past `threshold` (of full scale).
+size_t LeadFrames(std::span<const int16_t> samples, float threshold) {
   const int limit = static_cast<int>(threshold * 32767);
-  for (size_t i = 0; i < count; ++i)
-    if (std::abs(static_cast<int>(samples[i])) > limit) return i / static_cast<size_t>(channels);
+  for (size_t i = 0; i < samples.size(); ++i)
+    if (std::abs(static_cast<int>(samples[i])) > limit) return i / 2;
   return 0;
 }
 
-// Drops the frames before the first audible one, in place; the buffer keeps its allocation.
-void TrimLead(Mix_Chunk& chunk) {
-  int frequency = 0, channels = 0;
-  Uint16 format = 0;
-  if (!Mix_QuerySpec(&frequency, &format, &channels)) return;
-  const size_t frame_bytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8) * static_cast<size_t>(channels);
-  const size_t lead = LeadFrames(chunk, 0.002f) * frame_bytes;
-  if (lead == 0 || lead >= chunk.alen) return;
-  std::memmove(chunk.abuf, chunk.abuf + lead, chunk.alen - lead);
-  chunk.alen -= static_cast<Uint32>(lead);
+// Drops the frames before the first audible one.
+void TrimLead(std::vector<int16_t>& samples) {
+  const size_t lead = LeadFrames(samples, 0.002f) * 2;
+  if (lead == 0 || lead >= samples.size()) return;
+  samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(lead));
 }
 
 }  // namespace
 
+Clip::Clip(std::vector<int16_t> samples, std::string name)
+    : samples_(std::move(samples)),
+      name_(std::move(name)),
+      length_(static_cast<float>(samples_.size() / 2) / static_cast<float>(Audio::kFrequency)) {}
+
+class Audio::Locked {
+ public:
+  explicit Locked(SDL_AudioDeviceID device) : device_(device) {
+    if (device_) SDL_LockAudioDevice(device_);
+  }
+  ~Locked() {
+    if (device_) SDL_UnlockAudioDevice(device_);
+  }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  SDL_AudioDeviceID device_;
+};
+
 Audio::~Audio() { Close(); }
 
-void Audio::CountMixed(void* self, Uint8*, int bytes) {
-  // Runs on the audio thread: 16-bit stereo frames.
-  static_cast<Audio*>(self)->mixed_frames_ += static_cast<uint64_t>(bytes) / 4;
+void Audio::MixInto(void* self, Uint8* stream, int bytes) {
+  auto& audio = *static_cast<Audio*>(self);
+  const size_t frames = static_cast<size_t>(std::max(bytes, 0)) / 4;  // 16-bit stereo
+  audio.mixer_.Mix(reinterpret_cast<int16_t*>(stream), frames);
+  audio.mixed_frames_ += frames;
 }
 
-// The same format every time, so clips decoded for one opening play unchanged after the next.
+// The same format every time, so clips decoded for one opening play unchanged after the next;
+// SDL converts if the hardware wants another.
 bool Audio::OpenDevice() {
-  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, 2, kChunkSize, nullptr, 0) != 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = kFrequency;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = kChunkSize;
+  want.callback = &Audio::MixInto;
+  want.userdata = this;
+  SDL_AudioSpec got{};
   mixed_frames_ = 0;
-  // The mixer does not tell its device; it is the one device open in this process.
-  device_ = 0;
-  for (SDL_AudioDeviceID id = 1; id < 64 && !device_; ++id)
-    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device_ = id;
-  Mix_SetPostMix(&Audio::CountMixed, this);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+  if (!device_) return false;
+  SDL_PauseAudioDevice(device_, 0);
   return true;
+}
+
+void Audio::CloseDevice() {
+  {
+    Locked lock(device_);
+    mixer_.Halt(-1);
+  }
+  // Waits for the mixing thread to end: every buffer it made is counted.
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
 }
 
 bool Audio::Open(int channels) {
@@ -74,11 +94,8 @@ bool Audio::Open(int channels) {
     return false;
   }
   audio_subsystem_ = true;
-  const int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
-  if ((Mix_Init(wanted) & wanted) != wanted) LogWarn(std::string("audio: some decoders are missing: ") + Mix_GetError());
   if (!OpenDevice()) {
-    LogError(std::string("audio: cannot open the audio device: ") + Mix_GetError());
-    Mix_Quit();
+    LogError(std::string("audio: cannot open the audio device: ") + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio_subsystem_ = false;
     return false;
@@ -87,39 +104,32 @@ bool Audio::Open(int channels) {
   suspended_ = false;
   idle_ = 0;
   set_channel_count(channels);
-  ApplyMasterVolume();
   return true;
 }
 
 bool Audio::Wake() {
   if (!suspended_) return open_;
   if (!OpenDevice()) {
-    LogError(std::string("audio: cannot open the audio device again: ") + Mix_GetError());
+    LogError(std::string("audio: cannot open the audio device again: ") + SDL_GetError());
     return false;
   }
   suspended_ = false;
   idle_ = 0;
-  Mix_AllocateChannels(channel_count());
-  Mix_ReserveChannels(reserved_);
-  ApplyMasterVolume();
   LogDebug("audio: device opened again");
   return true;
 }
 
 void Audio::Suspend() {
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
-  // After the close, so every buffer the device was given is counted.
-  Mix_SetPostMix(nullptr, nullptr);
+  CloseDevice();
   std::fill(playing_.begin(), playing_.end(), nullptr);
-  std::fill(paused_.begin(), paused_.end(), false);
   suspended_ = true;
   LogDebug("audio: nothing sounded for a while; device closed until the next sound");
 }
 
 bool Audio::AnyPlaying() const {
   if (!open_ || suspended_) return false;
-  return Mix_Playing(-1) > 0;
+  Locked lock(device_);
+  return mixer_.AnyPlaying();
 }
 
 void Audio::Tick(float dt) {
@@ -134,21 +144,16 @@ uint64_t Audio::start_frame(int channel) const {
 
 int Audio::ReserveChannels(int count) {
   reserved_ = std::clamp(count, 0, std::max(channel_count(), 0));
-  if (open_ && !suspended_) reserved_ = Mix_ReserveChannels(reserved_);
   return reserved_;
 }
 
 void Audio::Close() {
   if (open_) {
-    if (!suspended_) {
-      Mix_HaltChannel(-1);
-      Mix_CloseAudio();
-      Mix_SetPostMix(nullptr, nullptr);
-    }
+    if (!suspended_) CloseDevice();
     playing_.clear();
-    paused_.clear();
     start_frames_.clear();
-    Mix_Quit();
+    std::vector<Mixer::Voice> none;
+    mixer_.Swap(none);
     open_ = false;
     suspended_ = false;
     reserved_ = 0;
@@ -159,34 +164,39 @@ void Audio::Close() {
 
 std::shared_ptr<Clip> Audio::Load(const std::string& path, bool trim_lead) {
   if (!open_) return nullptr;
-  // Decoding needs the device's format, which an open device gives.
-  if (suspended_ && !Wake()) return nullptr;
-  idle_ = 0;
-  Clip::ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
-  if (!chunk) {
-    LogError("audio: cannot load sound " + path + ": " + Mix_GetError());
+  // The format is fixed, so decoding needs no device: one closed for idleness stays closed.
+  std::string error;
+  std::optional<std::vector<int16_t>> samples;
+  if (const auto bytes = ReadSoundFile(path, kMaxSoundFileBytes, error))
+    samples = DecodeSound(*bytes, kFrequency, error);
+  if (!samples) {
+    LogError("audio: cannot load sound " + path + ": " + error);
     return nullptr;
   }
-  if (trim_lead) TrimLead(*chunk);
-  const float length = LengthOf(*chunk);
-  return std::make_shared<Clip>(std::move(chunk), path, length);
+  if (trim_lead) TrimLead(*samples);
+  samples->shrink_to_fit();
+  return std::make_shared<Clip>(std::move(*samples), path);
 }
 
 int Audio::Play(const std::shared_ptr<Clip>& clip, int channel, int loops) {
   if (!open_ || !clip || (channel != -1 && (channel < 0 || channel >= channel_count()))) return -1;
   if (suspended_ && !Wake()) return -1;
   idle_ = 0;
-  // Under the device's lock, so the mixed count read is the one the clip starts from.
-  if (device_) SDL_LockAudioDevice(device_);
-  const int started = Mix_PlayChannel(channel, clip->chunk(), std::max(loops, -1));
-  const uint64_t at = mixed_frames_.load();
-  if (device_) SDL_UnlockAudioDevice(device_);
+  int started = -1;
+  uint64_t at = 0;
+  {
+    // The mixed count read under the lock is the one the clip starts from.
+    Locked lock(device_);
+    const int c = channel == -1 ? mixer_.FirstFree(reserved_) : channel;
+    if (c >= 0 && mixer_.Start(c, clip->samples().data(), clip->frames(), loops)) started = c;
+    at = mixed_frames_.load();
+  }
   if (started < 0) {
-    LogDebug("audio: " + clip->name() + " not played: " + Mix_GetError());
+    LogDebug("audio: " + clip->name() + " not played: " + (channel == -1 ? "no free channel" : "no sound in it"));
     return -1;
   }
+  // After the lock: the clip this replaces may be freed here, never on the mixing thread.
   playing_[static_cast<size_t>(started)] = clip;
-  paused_[static_cast<size_t>(started)] = false;
   start_frames_[static_cast<size_t>(started)] = at;
   return started;
 }
@@ -194,23 +204,28 @@ int Audio::Play(const std::shared_ptr<Clip>& clip, int channel, int loops) {
 void Audio::Stop(int channel) {
   if (suspended_) return;  // nothing sounds
   if (channel == -1 && open_) {
-    Mix_HaltChannel(-1);
+    {
+      Locked lock(device_);
+      mixer_.Halt(-1);
+    }
     std::fill(playing_.begin(), playing_.end(), nullptr);
-    std::fill(paused_.begin(), paused_.end(), false);
   } else if (ValidChannel(channel)) {
-    Mix_HaltChannel(channel);
+    {
+      Locked lock(device_);
+      mixer_.Halt(channel);
+    }
     playing_[static_cast<size_t>(channel)].reset();
-    paused_[static_cast<size_t>(channel)] = false;
   }
 }
 
 void Audio::SetPaused(int channel, bool paused) {
   if (suspended_) return;
   if (channel == -1 && open_) {
-    for (int c = 0; c < channel_count(); ++c) SetPaused(c, paused);
+    Locked lock(device_);
+    for (int c = 0; c < channel_count(); ++c) mixer_.SetPaused(c, paused);
   } else if (ValidChannel(channel)) {
-    paused ? Mix_Pause(channel) : Mix_Resume(channel);
-    paused_[static_cast<size_t>(channel)] = paused && Mix_Playing(channel) != 0;
+    Locked lock(device_);
+    mixer_.SetPaused(channel, paused);
   }
 }
 
@@ -218,38 +233,48 @@ void Audio::Pause(int channel) { SetPaused(channel, true); }
 
 void Audio::Resume(int channel) { SetPaused(channel, false); }
 
-bool Audio::IsPlaying(int channel) const { return !suspended_ && ValidChannel(channel) && Mix_Playing(channel) != 0; }
+bool Audio::IsPlaying(int channel) const {
+  if (suspended_ || !ValidChannel(channel)) return false;
+  Locked lock(device_);
+  return mixer_.Playing(channel);
+}
 
 bool Audio::IsPaused(int channel) const {
-  return !suspended_ && ValidChannel(channel) && paused_[static_cast<size_t>(channel)] && Mix_Playing(channel) != 0;
+  if (suspended_ || !ValidChannel(channel)) return false;
+  Locked lock(device_);
+  return mixer_.Paused(channel);
 }
 
 void Audio::set_channel_count(int channels) {
   if (!open_) return;
   channels = std::max(channels, 1);
-  if (!suspended_) Mix_AllocateChannels(channels);
+  // Room made first, so the mixing thread is held off only for a copy that allocates nothing;
+  // the channels dropped stop with it, and their clips are released after it.
+  const auto count = static_cast<size_t>(channels);
+  std::vector<Mixer::Voice> voices;
+  voices.reserve(std::max(count, mixer_.voices().size()));
+  {
+    Locked lock(device_);
+    voices = mixer_.voices();
+    voices.resize(count);
+    mixer_.Swap(voices);
+  }
   playing_.resize(static_cast<size_t>(channels));
-  paused_.resize(static_cast<size_t>(channels), false);
   start_frames_.resize(static_cast<size_t>(channels), 0);
   reserved_ = std::min(reserved_, channels);
-#if !SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
-  ApplyMasterVolume();  // new channels start at full volume
-#endif
 }
 
 void Audio::set_master_volume(float volume) {
-  master_volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
-  ApplyMasterVolume();
+  master_volume_ = Mixer::Clamp(volume);
+  Locked lock(device_);
+  mixer_.SetMaster(master_volume_);
 }
 
-void Audio::ApplyMasterVolume() const {
-  if (!open_ || suspended_) return;
-  const int level = static_cast<int>(std::lround(master_volume_ * MIX_MAX_VOLUME));
-#if SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
-  Mix_MasterVolume(level);
-#else
-  Mix_Volume(-1, level);
-#endif
+float Audio::channel_volume(int channel) const { return mixer_.Volume(channel); }
+
+void Audio::set_channel_volume(int channel, float volume) {
+  Locked lock(device_);
+  mixer_.SetVolume(channel, volume);
 }
 
 }  // namespace eng

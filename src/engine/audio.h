@@ -1,40 +1,40 @@
 #pragma once
-// Sound playback over SDL2_mixer: clips decoded into memory, played on numbered channels, under one
+// Sound playback on SDL's audio device through our own mixer: clips decoded into memory (WAV, OGG,
+// MP3) in the device's one format, played on numbered channels, each at its own volume under one
 // master volume. The device runs with a small buffer so short sounds start with little latency.
 // When the device cannot be opened the failure is logged and every call does nothing. After two
 // seconds without sound the device is closed, so an idle game has no audio thread waking; the
 // next play opens it again in the same format (the decoded clips stay valid).
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "engine/mixer.h"
+
 namespace eng {
 
-// A sound decoded into the device's format (WAV, OGG, MP3, ...). Shared: the channel playing it
-// keeps it alive until the channel is reused or stopped.
+// A sound decoded into the device's format: 16-bit interleaved stereo at Audio::kFrequency.
+// Shared: the channel playing it keeps it alive until the channel is reused or stopped.
 class Clip {
  public:
-  struct ChunkDeleter {
-    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
-  };
-  using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
-
-  Clip(ChunkPtr chunk, std::string name, float length_seconds)
-      : chunk_(std::move(chunk)), name_(std::move(name)), length_(length_seconds) {}
+  Clip(std::vector<int16_t> samples, std::string name);
 
   // The file the clip was loaded from.
   const std::string& name() const { return name_; }
   // Playing time in seconds.
   float length() const { return length_; }
-  Mix_Chunk* chunk() const { return chunk_.get(); }
+  // Left and right samples of each frame in turn.
+  std::span<const int16_t> samples() const { return samples_; }
+  size_t frames() const { return samples_.size() / 2; }
 
  private:
-  ChunkPtr chunk_;
+  std::vector<int16_t> samples_;
   std::string name_;
   float length_;
 };
@@ -60,10 +60,11 @@ class Audio {
   void Close();
   bool is_open() const { return open_; }
 
-  // Decodes a sound file; null (logged with the file's name) when it is missing or unsupported,
-  // and null without a message while the device is closed. `trim_lead` drops the near-silent
-  // frames before the first audible one (the padding some encoders put first), for sounds that
-  // must start the moment they are played.
+  // Decodes a sound file; null (logged with the file's name and the reason) when it is missing,
+  // unsupported, damaged or cut off, and null without a message while the device is closed (one
+  // closed for idleness stays closed: decoding needs no device). `trim_lead` drops the
+  // near-silent frames before the first audible one (the padding some encoders put first), for
+  // sounds that must start the moment they are played.
   std::shared_ptr<Clip> Load(const std::string& path, bool trim_lead = false);
   // Starts the clip on `channel` (-1: the first free one), replacing what that channel played,
   // repeated `loops` more times (-1: until stopped). Answers the channel, or -1 when nothing
@@ -109,26 +110,34 @@ class Audio {
   // Master volume 0..1 for every channel; kept while the device is closed and applied on Open.
   float master_volume() const { return master_volume_; }
   void set_master_volume(float volume);
+  // One channel's volume 0..1 (full until set), under the master volume; it stays with the
+  // channel across plays and the idle close. 0 for a channel out of range.
+  float channel_volume(int channel) const;
+  void set_channel_volume(int channel, float volume);
 
  private:
   bool OpenDevice();
+  // Stops every channel, then closes the device.
+  void CloseDevice();
   void SetPaused(int channel, bool paused);
   bool Wake();
   void Suspend();
   bool AnyPlaying() const;
-  static void CountMixed(void* self, Uint8* stream, int bytes);
+  // The device's callback, on the audio thread.
+  static void MixInto(void* self, Uint8* stream, int bytes);
   bool ValidChannel(int channel) const { return open_ && channel >= 0 && channel < channel_count(); }
-  void ApplyMasterVolume() const;
+  // Holds the mixing thread off while the main thread changes the channels; nothing to hold
+  // while the device is closed.
+  class Locked;
 
   bool open_ = false;
   bool audio_subsystem_ = false;
   float master_volume_ = 1.0f;
-  // The clip each channel last started, kept alive while it may still sound.
+  // The clip each channel last started, kept alive while it may still sound: the mixer holds
+  // only its frames.
   std::vector<std::shared_ptr<Clip>> playing_;
-  // Kept here: the mixer marks a pause with the tick count, which reads 0 in the first
-  // millisecond after start-up and then looks like no pause at all.
-  std::vector<bool> paused_;
   std::vector<uint64_t> start_frames_;
+  Mixer mixer_;
   int reserved_ = 0;
   SDL_AudioDeviceID device_ = 0;
   bool suspended_ = false;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,6 +192,53 @@ TEST_F(AudioTest, UnreadableFilesAnswerNoClipAndAreLoggedByName) {
     EXPECT_EQ(audio.Load(file.string()), nullptr);
     EXPECT_TRUE(log.Contains(file.filename().string()));
   }
+}
+
+TEST_F(AudioTest, DamagedFilesAreLoggedByNameAndStaySilent) {
+  std::string ogg;
+  {
+    std::ifstream in(testing_support::BuiltAssets() / "Bundle" / "sound" / "deal.ogg", std::ios::binary);
+    ogg.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(ogg.size(), 1000u);
+  struct Case {
+    const char* file;
+    std::string content;
+  };
+  Audio audio;
+  ASSERT_TRUE(audio.Open());
+  for (const Case& c : {Case{"cut.ogg", ogg.substr(0, ogg.size() / 2)}, Case{"garbage.mp3", std::string(3000, '\x5A')},
+                        Case{"empty.wav", ""}}) {
+    SCOPED_TRACE(c.file);
+    const auto path = temp_.path() / c.file;
+    std::ofstream(path, std::ios::binary) << c.content;
+    eng::LogCapture log;
+    EXPECT_EQ(audio.Load(path.string()), nullptr);
+    EXPECT_TRUE(log.Contains(std::string("audio: cannot load sound ") + path.string() + ": ")) << "the file and why";
+    EXPECT_EQ(audio.Play(nullptr), -1);
+  }
+  EXPECT_NE(audio.Load(sine_.string()), nullptr) << "a good file after bad ones";
+}
+
+TEST_F(AudioTest, AChannelsVolumeStaysWithItUnderTheMasterVolume) {
+  Audio audio;
+  ASSERT_TRUE(audio.Open());
+  audio.set_channel_count(2);
+  audio.set_channel_volume(1, 0.5f);
+  audio.set_master_volume(0.5f);
+  EXPECT_FLOAT_EQ(audio.channel_volume(1), 0.5f);
+  EXPECT_FLOAT_EQ(audio.channel_volume(0), 1.0f);
+  EXPECT_FLOAT_EQ(audio.channel_volume(2), 0.0f) << "no such channel";
+  audio.Tick(Audio::kIdleSeconds);
+  ASSERT_TRUE(audio.suspended());
+  auto clip = audio.Load(sine_.string());
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(audio.suspended()) << "decoding needs no device";
+  ASSERT_EQ(audio.Play(clip, 1), 1);
+  EXPECT_FLOAT_EQ(audio.channel_volume(1), 0.5f) << "kept across the idle close";
+  WaitUntilDone(audio, 1);
+  audio.Close();
+  EXPECT_NEAR(PeakOf(Output()), 16383 / 4, 200) << "the channel's half under the master's half";
 }
 
 TEST_F(AudioTest, WithoutADeviceEveryCallIsHarmless) {

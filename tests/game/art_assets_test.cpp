@@ -13,10 +13,13 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/assets.h"
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "support/harness.h"
 
 namespace {
@@ -250,8 +253,7 @@ TEST_F(ArtAssets, UiAtlasHasEveryInterfaceSpriteDrawn) {
       {"star_on", false}, {"star_off", false}, {"lock", false}, {"lock_mask", true}, {"price_tag", true},
       {"page_dot", false}, {"check", false}, {"select_frame", true}, {"icon_add", false},
       // win banner, lights, rewards
-      {"win_ribbon", false}, {"win_rays", false}, {"win_trophy", false}, {"light_rays", false},
-      {"light_glow", false}, {"light_sweep", false}, {"card_glow", true}, {"icon_video", false},
+      {"card_glow", true}, {"icon_video", false},
       {"badge_x10", false}, {"tips_bubble", true}, {"tips_arrow", false},
       // foundation particles and score marks
       {"particle_spade", false}, {"particle_heart", false}, {"particle_club", false}, {"particle_diamond", false},
@@ -286,6 +288,37 @@ TEST_F(ArtAssets, UiAtlasHasEveryInterfaceSpriteDrawn) {
   };
   EXPECT_LT(area("score_1000"), area("score_2500"));
   EXPECT_LT(area("score_2500"), area("score_5000"));
+}
+
+// The win's own pictures and the large lights travel with the panels that show them, so that
+// nothing of them is decoded while only the table shows; the interface atlas no longer holds them.
+TEST_F(ArtAssets, TheWinsPicturesAndTheLightsComeWithThePanelsThatShowThem) {
+  const std::tuple<const char*, const char*, std::vector<const char*>> archives[] = {
+      {"win", "WinArt", {"win_trophy", "light_sweep", "light_rays", "light_glow"}},
+      {"winani", "WinArt", {"win_rays", "win_trophy", "win_ribbon"}},
+      {"showres", "Lights", {"light_rays", "light_glow"}},
+      {"getcoin", "Lights", {"light_rays"}},
+      {"usemagic", "Lights", {"light_glow"}}};
+  for (const auto& [name, atlas, cells] : archives) {
+    SCOPED_TRACE(name);
+    eng::Archive* archive = Open(name);
+    ASSERT_NE(archive, nullptr);
+    const eng::SurfacePtr sheet = Sheet(*archive, atlas);
+    ASSERT_NE(sheet, nullptr);
+    for (const char* cell : cells) {
+      SCOPED_TRACE(cell);
+      const eng::SpritePtr sprite = archive->Sprite(std::string(atlas) + "/" + cell);
+      ASSERT_NE(sprite, nullptr);
+      const SDL_Rect r = sprite->rect;
+      EXPECT_GT(CountPixels(*sheet, r, [](Rgba p) { return p.a > 24; }), r.w * r.h / 50) << "mostly blank";
+    }
+  }
+  eng::Archive* ui = Open("panelres");
+  ASSERT_NE(ui, nullptr);
+  for (const char* cell : {"win_trophy", "win_rays", "win_ribbon", "light_sweep", "light_rays", "light_glow"}) {
+    eng::LogCapture quiet;
+    EXPECT_EQ(ui->Sprite(std::string("UI/") + cell), nullptr) << cell;
+  }
 }
 
 TEST_F(ArtAssets, SoundsDecodeToShortAudibleClipsUnderTheirFileNames) {
@@ -325,10 +358,8 @@ TEST_F(ArtAssets, SoundsDecodeToShortAudibleClipsUnderTheirFileNames) {
       ASSERT_NE(clip, nullptr);
       EXPECT_GE(clip->length(), c.minSeconds);
       EXPECT_LE(clip->length(), c.maxSeconds);
-      const Mix_Chunk* chunk = clip->chunk();
-      const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
       int peak = 0;
-      for (Uint32 i = 0; i < chunk->alen / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+      for (const int16_t s : clip->samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
       EXPECT_GT(peak, 32767 / 4) << "too quiet";
       EXPECT_LT(peak, 32767) << "clipped";
     }

@@ -250,6 +250,11 @@ TEST(ThemePanel, OwnPicturesByDropKeepTheirProportionsReplaceEachOtherAndComeBac
 
     s.Restart();
     s.Start();
+    // The own pictures are read on a thread at start; on a busy machine that takes more frames.
+    ASSERT_TRUE(FramesUntil(s, [] {
+      const GameController* c = GameController::Instance();
+      return c && c->LordBgOver() && c->LordCBOver();
+    }));
     res = ResoucesManager::Instance();
     if (c.page == 0) {
       EXPECT_EQ(res->BgSpritesCount(), 6);

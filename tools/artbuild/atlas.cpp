@@ -18,22 +18,28 @@ struct Placement {
   int y = 0;
 };
 
-// Shelf packing in order of decreasing height; answers the sheet height for `width`.
-int PackShelves(const std::vector<Size>& sizes, const std::vector<size_t>& order, int width,
+// Skyline packing in order of decreasing height: each picture goes where its top ends lowest
+// (leftmost among equals), over the highest point of the columns it spans. Answers the sheet
+// height for `width`.
+int PackSkyline(const std::vector<Size>& sizes, const std::vector<size_t>& order, int width,
                 std::vector<Placement>& out) {
-  int x = 0, y = 0, shelf = 0;
+  std::vector<int> heights(static_cast<size_t>(width), 0);
+  int sheet = 0;
   for (size_t i : order) {
     const int w = sizes[i].w + 2 * kGutter, h = sizes[i].h + 2 * kGutter;
-    if (x + w > width) {
-      y += shelf;
-      x = 0;
-      shelf = 0;
+    int bestTop = -1, bestX = 0, bestY = 0;
+    for (int x = 0; x + w <= width; ++x) {
+      // Only where the skyline steps can a lower place begin.
+      if (x > 0 && heights[static_cast<size_t>(x)] == heights[static_cast<size_t>(x - 1)]) continue;
+      const int y = *std::max_element(heights.begin() + x, heights.begin() + x + w);
+      if (bestTop < 0 || y + h < bestTop) bestTop = y + h, bestX = x, bestY = y;
     }
-    out[i] = {x + kGutter, y + kGutter};
-    x += w;
-    shelf = std::max(shelf, h);
+    if (bestTop < 0) return kMaxSheet + 1;  // wider than the sheet
+    std::fill(heights.begin() + bestX, heights.begin() + bestX + w, bestTop);
+    out[i] = {bestX + kGutter, bestY + kGutter};
+    sheet = std::max(sheet, bestTop);
   }
-  return y + shelf;
+  return sheet;
 }
 
 struct Layout {
@@ -41,26 +47,30 @@ struct Layout {
   std::vector<Placement> places;
 };
 
+// The width whose packing takes the fewest pixels (every one is decoded and kept while the atlas
+// shows), and among those within 1 % of the fewest the squarest; never more than twice as long
+// as wide, which any texture limit that fits the area also fits.
 Layout ChooseLayout(const std::vector<Size>& sizes) {
   std::vector<size_t> order(sizes.size());
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return sizes[a].h > sizes[b].h; });
   int widest = 0;
   for (const Size& s : sizes) widest = std::max(widest, s.w + 2 * kGutter);
-  Layout best;
-  long best_side = 0, best_area = 0;
+  std::vector<Size> sheets;
   std::vector<Placement> places(sizes.size());
   for (int width = std::max(widest, 16); width <= kMaxSheet; width += 16) {
-    const int height = PackShelves(sizes, order, width, places);
-    const long side = std::max(width, height), area = static_cast<long>(width) * height;
-    if (height <= kMaxSheet && (best.places.empty() || side < best_side || (side == best_side && area < best_area))) {
-      best = {{width, height}, places};
-      best_side = side;
-      best_area = area;
-    }
+    const int height = PackSkyline(sizes, order, width, places);
+    if (height <= kMaxSheet && std::max(width, height) <= 2 * std::min(width, height)) sheets.push_back({width, height});
   }
-  if (best.places.empty()) throw std::runtime_error("atlas does not fit a 4096x4096 sheet");
-  return best;
+  if (sheets.empty()) throw std::runtime_error("atlas does not fit a 4096x4096 sheet");
+  const auto area = [](Size s) { return static_cast<long>(s.w) * s.h; };
+  const long fewest = area(*std::min_element(sheets.begin(), sheets.end(), [&](Size a, Size b) { return area(a) < area(b); }));
+  Size chosen{};
+  for (const Size& s : sheets)
+    if (area(s) * 100 <= fewest * 101 && (chosen.w == 0 || std::max(s.w, s.h) < std::max(chosen.w, chosen.h))) chosen = s;
+  Layout layout{chosen, std::vector<Placement>(sizes.size())};
+  PackSkyline(sizes, order, chosen.w, layout.places);
+  return layout;
 }
 
 // Repeats the outermost rows and columns of the rectangle into its gutter.

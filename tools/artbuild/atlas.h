@@ -22,7 +22,7 @@ struct Atlas {
   nlohmann::ordered_json rects;  // { "sprites": [ { name, x, y, w, h, border? } ] } in entry order
 };
 
-// Places every entry on a sheet as close to square as possible. Each picture's edge pixels are
+// Places every entry on a sheet of the fewest pixels it can find. Each picture's edge pixels are
 // repeated into a gutter around it, so filtered drawing never samples a neighbour.
 Atlas PackAtlas(const std::vector<AtlasEntry>& entries);
 

@@ -6,8 +6,9 @@ SCALED = {"changeType": 1}
 
 
 def use_magic():
+    # The glow is a cell of this archive's own "Lights" atlas, decoded only while the question shows.
     icon = image("Wand", "UI/icon_magic", pos=(0, 150), wh=(190, 190), aspect=True)
-    glow = image("Glow", "UI/light_glow", pos=(0, 150), wh=(330, 330), color="#d9c2ffc0")
+    glow = image("Glow", "Lights/light_glow", pos=(0, 150), wh=(330, 330), color="#d9c2ffc0")
     return panel_root("usemagic", [body((860, 620), (900, 620), [
         glow, icon,
         text("Title", None, 48, color=INK, bold=True, wrap=True, pos=(0, -10), wh=(760, 130), fit=24),

@@ -175,6 +175,7 @@ def novice_guide():
 
 
 # --- preview of a new theme picture ---
+# Its lights are cells of this archive's own "Lights" atlas, decoded only while it shows.
 
 def show_res():
     stage = node("Stage", size=[1000, 1000],
@@ -182,8 +183,8 @@ def show_res():
                           {"ids": LANDSCAPE, "size": [1000, 1000], "pos": [0, 20]}],
                  layoutOptions={"changeType": 1},
                  children=[
-                     image("Light", "UI/light_rays", wh=(900, 900), color="#fff3c0ff"),
-                     image("Glow", "UI/light_glow", wh=(620, 620)),
+                     image("Light", "Lights/light_rays", wh=(900, 900), color="#fff3c0ff"),
+                     image("Glow", "Lights/light_glow", wh=(620, 620)),
                      image("Res", "UI/white", wh=(360, 546), aspect=True),
                      text("Caption", "解锁成功！", 56, color=WHITE, bold=True, pos=(0, -380), wh=(900, 90)),
                  ])

@@ -1,4 +1,9 @@
-"""The win banner, the win panel, the coin strip, the reward panel and the wand shop."""
+"""The win banner, the win panel, the coin strip, the reward panel and the wand shop.
+
+The trophy, the ribbon, the rays, the lights and the record's sweep are cells of the "WinArt"
+atlas in the win panel's and the banner's own archives, and the reward panel's light of its own
+"Lights" atlas, not of the shared interface atlas, so that nothing of them is decoded before a
+game is won."""
 from common import INK, MUTED, WHITE, body, button, close_button, image, node, panel_root, text, title, write_archive
 
 GOLD = "#ffd34dff"
@@ -35,7 +40,7 @@ def win_panel():
     record = node("NewRecord", pos=[0, 300], size=[700, 90], children=[
         # The sweep runs -540..540 inside a node squeezed to the ribbon's width.
         node("Sweep", size=[640, 84], scale=[0.36, 1, 1], children=[
-            image("AdtiveLight", "UI/light_sweep", wh=(180, 110), color="#ffffffa0"),
+            image("AdtiveLight", "WinArt/light_sweep", wh=(180, 110), color="#ffffffa0"),
         ]),
         image("Ribbon", "UI/counter_strip", wh=(420, 84), color="#e8494fff"),
         text("Word", "新纪录", 46, color=WHITE, bold=True, wh=(380, 74)),
@@ -55,8 +60,8 @@ def win_panel():
         text("TipsText", "点击继续领取金币", 34, color=INK, wrap=True, wh=(600, 96), fit=18),
     ])
     buttons = node("Buttons", pos=[0, -440], size=[800, 160], children=[
-        image("ContinueGlow", "UI/light_glow", wh=(480, 240), color="#fff7c8ff"),
-        image("VideoGlow", "UI/light_glow", pos=(193.5, 0), wh=(480, 240), color="#fff7c8ff"),
+        image("ContinueGlow", "WinArt/light_glow", wh=(480, 240), color="#fff7c8ff"),
+        image("VideoGlow", "WinArt/light_glow", pos=(193.5, 0), wh=(480, 240), color="#fff7c8ff"),
         button("continue", "UI/btn_green", "继续", (0, 0), (360, 130), size=48),
         node("video", pos=[193.5, 0], size=[360, 130], image={"sprite": "UI/btn_orange", "raycast": True}, button={},
              active=False, children=[
@@ -69,11 +74,11 @@ def win_panel():
     rays = node("RaysClip", anchorMin=[0, 0], anchorMax=[1, 1], size=[-44, -44], children=[
         # Where the trophy stands: the panel's top less 110, the cut's top less 88.
         node("RaysAnchor", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, -88], size=[900, 400], children=[
-            image("PointLight", "UI/light_rays", wh=(820, 820), color="#ffe9a0c0"),
+            image("PointLight", "WinArt/light_rays", wh=(820, 820), color="#ffe9a0c0"),
         ]),
     ])
     top = node("Top", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pos=[0, -110], size=[900, 400], children=[
-        image("Trophy", "UI/win_trophy", pos=(0, 20), wh=(300, 300), aspect=True),
+        image("Trophy", "WinArt/win_trophy", pos=(0, 20), wh=(300, 300), aspect=True),
         sparkle("SparksLeft", (-250, 40)),
         sparkle("SparksRight", (250, 40), "UI/spark"),
     ])
@@ -95,9 +100,9 @@ def win_panel():
 def win_banner():
     # The stage grows in; the picture inside it fits the screen.
     picture = node("Picture", size=[1000, 1000], data={"fitInside": 0.02}, children=[
-        image("Rays", "UI/win_rays", wh=(1000, 1000), color="#fff1b0c0"),
-        image("Trophy", "UI/win_trophy", pos=(0, 90), wh=(380, 380), aspect=True),
-        node("Ribbon", pos=[0, -170], size=[860, 200], image={"sprite": "UI/win_ribbon", "raycast": False},
+        image("Rays", "WinArt/win_rays", wh=(1000, 1000), color="#fff1b0c0"),
+        image("Trophy", "WinArt/win_trophy", pos=(0, 90), wh=(380, 380), aspect=True),
+        node("Ribbon", pos=[0, -170], size=[860, 200], image={"sprite": "WinArt/win_ribbon", "raycast": False},
              children=[text("Title", "你赢了！", 76, color=WHITE, bold=True, pos=(0, 12), wh=(620, 110), fit=30)]),
     ])
     stage = node("Stage", anchorMin=[0, 0], anchorMax=[1, 1], size=[0, 0], data={"showTime": 0.5, "holdTime": 1.5},
@@ -127,7 +132,7 @@ def coin_strip():
 
 def get_coin():
     kids = [
-        image("Light", "UI/light_rays", pos=(0, 90), wh=(700, 700), color="#ffe9a0c0"),
+        image("Light", "Lights/light_rays", pos=(0, 90), wh=(700, 700), color="#ffe9a0c0"),
         node("CoinOrigin", pos=[0, 90], size=[260, 260], image={"sprite": "UI/coin_stack", "raycast": False,
                                                                 "preserveAspect": True}),
         literal(text("CoinCount", None, 80, color=AMBER, bold=True, pos=(0, -140), wh=(500, 110)), "+0"),
