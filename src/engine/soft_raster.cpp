@@ -333,8 +333,15 @@ __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, cons
   const __m128i du4 = _mm_set1_epi32(4 * du), dv4 = _mm_set1_epi32(4 * dv);
   const __m128i umin = _mm_set1_epi32(b.umin), umax = _mm_set1_epi32(b.umax);
   const __m128i vmin = _mm_set1_epi32(b.vmin), vmax = _mm_set1_epi32(b.vmax);
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+  const __m256i quads = _mm256_setr_epi64x(0, 1, 2, 3);
   int i = 0;
-  for (; i + 3 < n; i += 4) {
+  // The last step may hold fewer than four pixels: its other lanes gather nothing and neither
+  // read from the frame nor write to it.
+  for (; i < n; i += 4) {
+    const bool full = n - i >= 4;
+    const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(n - i), lanes);
+    const __m256i gatherMask = _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - i), quads);
     __m128i su = us, sv = vs;
     if constexpr (kClamp) {
       su = _mm_min_epi32(_mm_max_epi32(su, umin), umax);
@@ -349,18 +356,24 @@ __attribute__((target("avx2"))) void TexturedSpanWide(uint32_t* dst, int n, cons
     const __m256i wx = _mm256_shuffle_epi8(_mm256_broadcastq_epi64(fractions), spreadX);
     const __m256i wy = _mm256_broadcastq_epi64(_mm_unpackhi_epi64(fractions, fractions));
     // Texel pairs of pixels 0, 1 in the low half and 2, 3 in the high.
-    const __m256i t = _mm256_i32gather_epi64(top, index, 4), bt = _mm256_i32gather_epi64(bottom, index, 4);
+    const __m256i t = full ? _mm256_i32gather_epi64(top, index, 4)
+                           : _mm256_mask_i32gather_epi64(zero, top, index, gatherMask, 4);
+    const __m256i bt = full ? _mm256_i32gather_epi64(bottom, index, 4)
+                            : _mm256_mask_i32gather_epi64(zero, bottom, index, gatherMask, 4);
     // Columns of pixels 0 and 2 (even) and 1 and 3 (odd): left texel in words 0-3, right in 4-7.
     const __m256i even = Lerp4(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(bt, zero), _mm256_shuffle_epi8(wy, evenY));
     const __m256i odd = Lerp4(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(bt, zero), _mm256_shuffle_epi8(wy, oddY));
     __m256i s = Lerp4(_mm256_unpacklo_epi64(even, odd), _mm256_unpackhi_epi64(even, odd), wx);
     if constexpr (kTint) s = Mul4(s, tint);
-    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i)));
+    auto* at = reinterpret_cast<int*>(dst + i);
+    const __m128i frame = full ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)) : _mm_maskload_epi32(at, mask);
+    const __m256i d = _mm256_cvtepu8_epi16(frame);
     const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_shuffle_epi8(s, alphas));
     const __m256i out = _mm256_packus_epi16(_mm256_add_epi16(s, Mul4(d, inverse)), zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08)));
+    const __m128i pixels = _mm256_castsi256_si128(_mm256_permute4x64_epi64(out, 0x08));
+    if (full) _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pixels);
+    else _mm_maskstore_epi32(at, mask, pixels);
   }
-  TexturedSpan<SseLanes, kClamp, kTint>(dst + i, n - i, img, u + i * du, v + i * dv, du, dv, b, color);
 }
 
 // TexturedSpanWide for a span along one texel row (an upright quad: dv is 0) stepping less than
@@ -456,7 +469,7 @@ template <bool kClamp, bool kTint, bool kOpaque = false>
 MARROWFIN_AVX512 void RowSpanWider(uint32_t* dst, int n, const SoftImage& img, int32_t u, int32_t v, int32_t du,
                                    int32_t dv, const Bounds& b, uint32_t color) {
   constexpr int32_t kTwoTexels = 2 << 16;
-  if (dv != 0 || du < 0 || du >= kTwoTexels || n < 8) {
+  if (dv != 0 || du < 0 || du >= kTwoTexels) {
     RowSpanWide<kClamp, kTint, kOpaque>(dst, n, img, u, v, du, dv, b, color);
     return;
   }
@@ -482,7 +495,12 @@ MARROWFIN_AVX512 void RowSpanWider(uint32_t* dst, int n, const SoftImage& img, i
   const __m256i du8 = _mm256_set1_epi32(8 * du);
   const __m256i umin = _mm256_set1_epi32(b.umin), umax = _mm256_set1_epi32(b.umax);
   int i = 0;
-  for (; i + 7 < n; i += 8) {
+  // The last step may hold fewer than eight pixels: the lanes past the span are computed from
+  // texels the loads hold anyway, and neither read from the frame nor written. Full steps use
+  // plain loads and stores: masked ones cost more on some processors.
+  for (; i < n; i += 8) {
+    const bool full = n - i >= 8;
+    const auto mask = static_cast<__mmask16>(full ? 0xFF : (1 << (n - i)) - 1);
     __m256i su = us;
     if constexpr (kClamp) su = _mm256_min_epi32(_mm256_max_epi32(su, umin), umax);
     const __m256i x = _mm256_srai_epi32(su, 16);
@@ -503,12 +521,17 @@ MARROWFIN_AVX512 void RowSpanWider(uint32_t* dst, int n, const SoftImage& img, i
     __m512i s = Lerp8(_mm512_maskz_unpacklo_epi64(kAllQuads, even, odd), _mm512_maskz_unpackhi_epi64(kAllQuads, even, odd), wx);
     if constexpr (kTint) s = Mul8(s, tint);
     if constexpr (!kOpaque) {
-      const __m512i d = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i)));
+      const __m256i frame = full ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i))
+                                 : _mm512_maskz_extracti64x4_epi64(kAllQuads, _mm512_maskz_loadu_epi32(mask, dst + i), 0);
+      const __m512i d = _mm512_cvtepu8_epi16(frame);
       const __m512i inverse = _mm512_sub_epi16(_mm512_set1_epi16(255), _mm512_shuffle_epi8(s, alphas));
       s = _mm512_add_epi16(s, Mul8(d, inverse));
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm512_maskz_cvtusepi16_epi8(0xFFFFFFFF, s));
+    const __m256i out = _mm512_maskz_cvtusepi16_epi8(0xFFFFFFFF, s);
+    if (full) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    else _mm512_mask_storeu_epi32(dst + i, mask, Widen(out));
   }
+  if (i >= n) return;
   RowSpanWide<kClamp, kTint, kOpaque>(dst + i, n - i, img, u + i * du, v, du, 0, b, color);
 }
 #undef MARROWFIN_AVX512
@@ -1414,6 +1437,9 @@ void SoftRaster::ForRowsOutsideCovers(const StripCovers& strip, size_t first, in
       else cuts[merged++] = cut;
     }
     cuts.resize(merged);
+    // A row hidden from end to end has nothing to draw.
+    const bool hidden = merged == 1 && cuts[0].first == xa && cuts[0].second == xb;
+    if (hidden) y = until;
     for (; y < until; ++y) draw(y, cuts);
   }
 }

@@ -213,7 +213,8 @@ class SoftRaster {
     int y0, rows;
   };
   // Calls draw(y, cuts) for the rows [ya, yb) of the strip with the runs of [xa, xb) that its
-  // covers from the `first` on hide in row y; `mine` and `cuts` are scratch.
+  // covers from the `first` on hide in row y, but for the rows they hide whole; `mine` and
+  // `cuts` are scratch.
   template <class Draw>
   void ForRowsOutsideCovers(const StripCovers& strip, size_t first, int xa, int xb, int ya, int yb,
                             std::vector<size_t>& mine, Cuts& cuts, const Draw& draw) const;
