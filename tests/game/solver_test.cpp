@@ -363,6 +363,12 @@ TEST(SolverTest, PassesCutAtEveryDealAgreeWithOneUncappedSearch) {
   EXPECT_GE(reentered, 10);
 }
 
+// The table of a numbered deal at a difficulty, as the game deals it.
+void DealByNumber(TableModel& table, int difficulty, uint32_t number) {
+  table.SetCardsSuit(difficulty);
+  table.SetCardsToHeapForInit(DealOrderForNumber(number));
+}
+
 // Plays an answered line on the real table, move by move, and checks that it wins.
 void ExpectReplayWins(TableModel& table, const std::vector<Move>& line) {
   int steps = 0;
@@ -379,8 +385,7 @@ TEST(SolverTest, DealsByNumberAreWonOnTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.difficulty) + " " + std::to_string(c.number));
     TableModel table;
-    table.SetCardsSuit(c.difficulty);
-    table.SetCardsToHeapForInit(DealOrderForNumber(c.number));
+    DealByNumber(table, c.difficulty, c.number);
     const Position start = PositionOf(table);
     const solver::Result result = solver::Solve(start);
     ASSERT_EQ(result.verdict, Verdict::Winnable);
@@ -403,8 +408,7 @@ TEST(SolverTest, GuidedPassesFindWinsThatReplayAndKeepEveryVerdict) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.difficulty) + " " + std::to_string(c.number));
     TableModel table;
-    table.SetCardsSuit(c.difficulty);
-    table.SetCardsToHeapForInit(DealOrderForNumber(c.number));
+    DealByNumber(table, c.difficulty, c.number);
     const Position start = PositionOf(table);
     const solver::Result result = solver::SolveWith(start, limits, plan);
     ASSERT_EQ(result.verdict, Verdict::Winnable);
