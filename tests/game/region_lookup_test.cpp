@@ -151,9 +151,16 @@ TEST(RegionLookup, AHangingRequestSleepsUntilACancelWakesIt) {
   patient.totalTimeoutMs = 60000;
   CurlHttpGetter http(patient);
   std::optional<HttpAnswer> answer;
+  // The server counts the connections it accepts; on a busy machine one more may come from
+  // elsewhere on the loopback (a client of another test finding its port used again), so each
+  // wait is for the count to grow rather than for an exact number.
+  const auto arrived = [&](int before) {
+    for (int i = 0; i < 500 && server.requests() <= before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return server.requests() > before;
+  };
+  const int before = server.requests();
   http.Get(server.url(), [&](HttpAnswer a) { answer = std::move(a); });
-  for (int i = 0; i < 500 && server.requests() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(server.requests(), 1);
+  ASSERT_TRUE(arrived(before));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the request is sent and waits
   const int waking = http.wakeups();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -174,9 +181,9 @@ TEST(RegionLookup, AHangingRequestSleepsUntilACancelWakesIt) {
   // Quitting while a request hangs: the getter goes away without waiting for the time-out.
   auto quitting = std::make_unique<CurlHttpGetter>(patient);
   bool called = false;
+  const int first = server.requests();
   quitting->Get(server.url(), [&](HttpAnswer) { called = true; });
-  for (int i = 0; i < 500 && server.requests() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(server.requests(), 2);
+  ASSERT_TRUE(arrived(first));
   quitting.reset();
   EXPECT_FALSE(called) << "no answer is handed to a getter that is gone";
 }
