@@ -12,6 +12,11 @@ constexpr int32_t kUnity = 1 << kGainBits;
 constexpr size_t kBlock = 256;
 }  // namespace
 
+void Mixer::Silence(Voice& v) {
+  // Nothing playing; the channel's volume stays with it.
+  v = Voice{.volume = v.volume};
+}
+
 float Mixer::Clamp(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
 
 bool Mixer::Start(int channel, const int16_t* frames, size_t count, int loops) {
@@ -35,11 +40,7 @@ void Mixer::Halt(int channel) {
   if (channel == -1) {
     for (int c = 0; c < channel_count(); ++c) Halt(c);
   } else if (Valid(channel)) {
-    Voice& v = voices_[static_cast<size_t>(channel)];
-    v.frames = nullptr;
-    v.count = v.position = 0;
-    v.loops = 0;
-    v.paused = false;
+    Silence(voices_[static_cast<size_t>(channel)]);
   }
 }
 
@@ -77,9 +78,7 @@ void Mixer::MixVoice(Voice& v, int32_t gain, int32_t* sum, size_t frames) {
     v.position += n;
     if (v.position < v.count) continue;
     if (v.loops == 0) {
-      v.frames = nullptr;
-      v.count = v.position = 0;
-      v.paused = false;
+      Silence(v);
     } else {
       if (v.loops > 0) --v.loops;
       v.position = 0;

@@ -55,6 +55,7 @@ class Mixer {
  private:
   bool Valid(int channel) const { return channel >= 0 && channel < channel_count(); }
   static void MixVoice(Voice& v, int32_t gain, int32_t* sum, size_t frames);
+  static void Silence(Voice& v);
 
   std::vector<Voice> voices_;
   float master_ = 1.0f;

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/dl_symbols.h"
+
 namespace {
 
 // The runtime name first; the development link as a fallback.
@@ -17,9 +19,7 @@ struct Loaded {
 
 template <typename F>
 bool Bind(void* library, const char* name, F& function, std::string& error) {
-  function = reinterpret_cast<F>(dlsym(library, name));
-  if (!function && error.empty()) error = std::string("libcurl has no ") + name;
-  return function != nullptr;
+  return BindSymbol(library, "libcurl", name, function, error);
 }
 
 Loaded Load() {

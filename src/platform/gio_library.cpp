@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/dl_symbols.h"
+
 namespace {
 
 // GIO's runtime name: GLib and GObject come with it as its own dependencies, and its handle
@@ -19,9 +21,7 @@ struct Loaded {
 
 template <typename F>
 bool Bind(void* library, const char* name, F& function, std::string& error) {
-  function = reinterpret_cast<F>(dlsym(library, name));
-  if (!function && error.empty()) error = std::string("GIO has no ") + name;
-  return function != nullptr;
+  return BindSymbol(library, "GIO", name, function, error);
 }
 
 bool BindAll(void* library, GioLibrary& api, std::string& error) {
