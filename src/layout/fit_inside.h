@@ -1,9 +1,10 @@
 #pragma once
 // Keeps a node inside its parent: after the adaptive elements have placed and scaled it for a
 // layout, a node drawn larger than its parent (less a margin) is scaled down to fit. Templates
-// ask for it with "fitInside" in the node's data: the margin as a share of the parent, or a pair
+// ask for it with "fitInside" in the node's data: the margin as a share of the parent, a pair
 // [across, down] for a panel whose picture reaches over its own top (a wider room above and
-// below), so a panel designed for a tall phone still fits a squarer window.
+// below), or {"portrait": …, "landscape": …} for a margin of each kind for a tall and a wide
+// parent, so a panel designed for a tall phone still fits a squarer window.
 #include "engine/node.h"
 #include "layout/adaptive_layout.h"
 
@@ -20,10 +21,15 @@ class FitInside : public eng::Component {
   // them again outside a layout change.
   static void FitBeneath(eng::Node& root);
 
-  explicit FitInside(eng::Vec2 margin) : margin_(margin) {}
+  // The margins for a parent taller than wide and for one wider than tall.
+  struct Margins {
+    eng::Vec2 portrait;
+    eng::Vec2 landscape;
+  };
+  explicit FitInside(Margins margins) : margins_(margins) {}
   // Scales the node down, keeping its proportions, until it fits its parent.
   void Fit();
 
  private:
-  eng::Vec2 margin_;
+  Margins margins_;
 };

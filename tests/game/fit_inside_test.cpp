@@ -9,10 +9,11 @@
 
 namespace {
 
-// A panel of 800 x 1000 in a room of 1000 x 1000, fitted with the margin its data gives.
-float FittedScale(const nlohmann::json& margin) {
+// A panel of 800 x 1000 in a room of 1000 x 1000 (or the size given), fitted with the margin its
+// data gives.
+float FittedScale(const nlohmann::json& margin, eng::Vec2 roomSize = {1000, 1000}) {
   eng::Node room("Room");
-  room.set_size({1000, 1000});
+  room.set_size(roomSize);
   eng::Node* panel = room.AddChild("Panel");
   panel->set_size({800, 1000});
   panel->AddComponent<eng::NodeData>()->values = {{"fitInside", margin}};
@@ -41,8 +42,15 @@ TEST(FitInsideTest, AMarginOrAPairOfMarginsShrinksThePanelIntoTheRoomLeft) {
   }
 }
 
+TEST(FitInsideTest, ATallAndAWideRoomTakeTheirOwnMargins) {
+  const nlohmann::json margins = {{"portrait", 0.0}, {"landscape", nlohmann::json::array({0.0, 0.2})}};
+  EXPECT_NEAR(FittedScale(margins, {1000, 1200}), 1.0f, 1e-5f);  // tall: no margin, fits as it is
+  EXPECT_NEAR(FittedScale(margins, {2000, 1000}), 0.6f, 1e-5f);  // wide: 600 high left of 1000
+}
+
 TEST(FitInsideTest, AMarginThatIsNoNumberIsLoggedAndFitsWithNone) {
-  for (const nlohmann::json& bad : {nlohmann::json("wide"), nlohmann::json::array({0.1}), nlohmann::json::array({"a", 0.1})}) {
+  for (const nlohmann::json& bad : {nlohmann::json("wide"), nlohmann::json::array({0.1}), nlohmann::json::array({"a", 0.1}),
+                                    nlohmann::json{{"portrait", 0.1}}}) {
     SCOPED_TRACE(bad.dump());
     eng::LogCapture capture;
     EXPECT_NEAR(FittedScale(bad), 1.0f, 1e-5f);

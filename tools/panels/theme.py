@@ -102,6 +102,9 @@ def theme():
         node("DropHintBand", anchorMin=[0.5, 0], anchorMax=[0.5, 0], pos=[0, 44], size=[900, 44],
              children=[text("DropHint", "也可以把图片拖到窗口里", 28, color=MUTED, wh=(900, 40), fit=16)]),
     ])
+    # In landscape the coin strip stands at the screen's top right, where the panel's close button
+    # would be: the panel keeps clear of it above and below.
+    shell["data"] = {"fitInside": {"portrait": 0.04, "landscape": [0.04, 0.2]}}
     return panel_root("theme", [shell])
 
 
