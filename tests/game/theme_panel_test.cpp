@@ -255,6 +255,7 @@ TEST(ThemePanel, OwnPicturesByDropKeepTheirProportionsReplaceEachOtherAndComeBac
       const GameController* c = GameController::Instance();
       return c && c->LordBgOver() && c->LordCBOver();
     }));
+    s.h.Frames(2);  // the start lays the table out with them in its next frame
     res = ResoucesManager::Instance();
     if (c.page == 0) {
       EXPECT_EQ(res->BgSpritesCount(), 6);
