@@ -26,13 +26,19 @@ struct SearchPlan {
   uint64_t beamStates = 1'000'000;
   // Steps a guided pass takes before each stock deal but the last, and after the last (0: no
   // limit).
-  uint32_t beamSteps = 20;
+  uint32_t beamSteps = 30;
   uint32_t beamLastSteps = 100;
   // The depth-first passes first go this far alone, so that easy tables are answered at once,
   // and after each guided pass that gives up they go on for `depthShare` positions for each one
   // it entered.
   uint64_t probeStates = 2'000;
   uint64_t depthShare = 1;
+  // On a table of at most `giveUpUpToSuits` suits, once this many guided passes in a row have
+  // died out (every line they kept came to a table that can never be won), the rest of the
+  // budget goes to the depth-first passes: with few suits those find the wins well on their
+  // own, and passes that die out are a sign of a loss to prove. 0 never gives up.
+  uint32_t giveUpAfterDiedOut = 2;
+  int giveUpUpToSuits = 2;
 };
 
 Result SolveWith(const Position& start, const Limits& limits, const SearchPlan& plan);

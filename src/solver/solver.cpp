@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "solver/dead_end.h"
 #include "solver/rules.h"
 #include "solver/search_plan.h"
 
@@ -382,8 +383,9 @@ class Search {
     Frame frame;
     frame.keys = keys;
     frame.begin = frame.next = moves_.size();
-    // The first pass keeps the plain order; each later one breaks ties its own way.
-    const bool tookBack = GenerateMoves(position_, undo, moves_, pass_ - 1);
+    // The first pass keeps the plain order; each later one breaks ties its own way. A table
+    // that can never be won has no move worth trying: it is proven lost at once.
+    const bool tookBack = !Hopeless(position_) && GenerateMoves(position_, undo, moves_, pass_ - 1);
     frame.end = moves_.size();
     if (undo) frame.undo = *undo;
     frame.number = number;
@@ -519,10 +521,9 @@ void Unpack(const Packed& packed, Position& p) {
   p.completed = packed.completed;
 }
 
-// How promising a table looks: runs completed, cards turned up, cards resting on their own
-// suit's next rank, empty columns; a card on one that is not a rank above it is a burden.
 // How promising a column looks: cards turned up, a long movable run, cards resting on their own
-// suit's next rank, an empty column; a card on one that is not a rank above it is a burden.
+// suit's next rank, an empty column; a card on one that is not a rank above it is a burden, the
+// more so over cards still face down, which it keeps from being turned up.
 int ColumnWorth(const Column& c) {
   if (c.Empty()) return 30;
   int worth = 2 * c.movable * c.movable - 40 * c.faceDown;
@@ -530,11 +531,11 @@ int ColumnWorth(const Column& c) {
     const CardValue below = c.cards[i - 1];
     const CardValue upper = c.cards[i];
     if (Continues(upper, below))
-      worth += 40;
+      worth += 60;
     else if (RankOf(upper) + 1 == RankOf(below))
       worth += 4;
     else
-      worth -= 6;
+      worth -= c.faceDown > 0 ? 16 : 6;
   }
   return worth;
 }
@@ -585,13 +586,19 @@ class GuidedPass {
         if (!lastStage) kept.insert(kept.end(), beam.begin(), beam.end());
         if (Found() || Spent(result)) return Found();
       }
-      if (lastStage) return false;
+      if (lastStage) {
+        diedOut_ = beam.empty();
+        return false;
+      }
       for (const uint32_t index : kept) {
         Load(index);
         if (!Enter(index, Move::Deal(), result)) return Found();
       }
       stage = Best();
-      if (stage.empty()) return false;
+      if (stage.empty()) {
+        diedOut_ = true;
+        return false;
+      }
       ForgetTablesBefore(stage.front());
       Unpack(TableOf(stage.front()), work_);
     }
@@ -599,6 +606,8 @@ class GuidedPass {
 
   // Whether the width left out any position: if not, a wider pass would go the same way.
   bool Narrowed() const { return narrowed_; }
+  // Whether every line it kept came to a table that can never be won, or to nothing new.
+  bool DiedOut() const { return diedOut_; }
 
   // The line to the win found, from the start.
   std::vector<Move> Line() const {
@@ -663,7 +672,8 @@ class GuidedPass {
     seen_.Find(CombineKeys(keys, work_.dealt, work_.PilesLeft() > 0), added);
     if (added) {
       ++result.states;
-      candidates_.push_back({from, move, Worth(worths, work_.completed)});
+      // A table that can never be won would only take the place of one that might.
+      if (!Hopeless(work_)) candidates_.push_back({from, move, Worth(worths, work_.completed)});
       if (work_.Won()) {
         won_ = static_cast<uint32_t>(nodes_.size());
         nodes_.push_back({from, move});
@@ -704,6 +714,7 @@ class GuidedPass {
   ColumnWorths worths_{};
   uint32_t width_ = 0;
   bool narrowed_ = false;
+  bool diedOut_ = false;
   uint64_t end_ = 0;
   uint32_t won_ = kNone;
 };
@@ -757,16 +768,28 @@ class DepthFirst {
 
 bool Cancelled(const Limits& limits) { return limits.cancel && limits.cancel->load(std::memory_order_relaxed); }
 
+int SuitsIn(const Position& p) {
+  unsigned seen = 0;
+  for (const Column& c : p.columns)
+    for (int i = 0; i < c.count; ++i) seen |= 1u << SuitOf(c.cards[i]);
+  for (const auto& pile : p.stock)
+    for (const CardValue v : pile) seen |= 1u << SuitOf(v);
+  return std::popcount(seen);
+}
+
 // A short depth-first search settles easy tables at once. Then guided passes, each wider than
 // the one before, look for a win, and after each the depth-first passes go on for as many
 // positions as it took, so that proofs of loss are not starved; once the guided passes have had
-// their share, the depth-first ones get the rest. Only they answer "lost".
+// their share, or have died out often enough on a table of few suits, the depth-first ones get
+// the rest. Only they answer "lost".
 Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& plan) {
   Result result;
   DepthFirst depthFirst(start, limits, plan);
   const bool guided = plan.beamWidth > 0 && plan.beamStates > 0;
   if (guided && depthFirst.Advance(result, std::min(plan.probeStates, limits.maxStates))) return result;
+  const bool mayGiveUp = plan.giveUpAfterDiedOut > 0 && SuitsIn(start) <= plan.giveUpUpToSuits;
   uint64_t spent = 0;
+  uint32_t diedOut = 0;
   for (uint64_t width = plan.beamWidth; guided && width > 0 && spent < plan.beamStates;
        width *= std::max<uint64_t>(plan.beamGrowth, 2)) {
     const uint64_t before = result.states;
@@ -780,6 +803,7 @@ Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& 
         return result;
       }
       narrowed = pass.Narrowed();
+      diedOut = pass.DiedOut() ? diedOut + 1 : 0;
     }
     if (Cancelled(limits)) {
       result.cancelled = true;
@@ -789,7 +813,7 @@ Result SearchAll(const Position& start, const Limits& limits, const SearchPlan& 
     spent += took;
     if (depthFirst.Advance(result, result.states + took * plan.depthShare)) return result;
     // A width that left nothing out went where any wider one would.
-    if (!narrowed) break;
+    if (!narrowed || (mayGiveUp && diedOut >= plan.giveUpAfterDiedOut)) break;
   }
   depthFirst.Advance(result, kUnlimited);
   return result;

@@ -3,9 +3,10 @@
 // by a 128-bit canonical hash (equal cards are one; once the stock is dealt out the order of the
 // columns no longer matters), progressive moves tried first, and a move that only takes back the
 // previous one never tried; between its stretches, beam searches guided by how promising a
-// table looks hunt for a quick win. It answers "winnable" with a line, "lost" only when the
-// depth-first search saw every reachable position, and "unknown" when the budget of positions,
-// the memory or the caller ran out.
+// table looks hunt for a quick win. Both leave a table alone once a cheap proof shows it can
+// never be won. It answers "winnable" with a line, "lost" only when the depth-first search saw
+// every reachable position but those proven hopeless, and "unknown" when the budget of
+// positions, the memory or the caller ran out.
 #include <atomic>
 #include <cstdint>
 #include <vector>
