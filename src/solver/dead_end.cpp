@@ -78,11 +78,12 @@ struct Relaxation {
   }
 };
 
-// Lays the table out; answers false when a column is empty.
+// Lays the table out; answers false when a column is empty, or when the table holds more cards
+// than a game has (no table of the rules does; the sets have a bit for each card).
 bool Build(const Position& p, Relaxation& r) {
   for (int c = 0; c < kColumns; ++c) {
     const Column& column = p.columns[c];
-    if (column.Empty()) return false;
+    if (column.Empty() || r.count + column.count > kMaxCards || column.faceDown >= column.count) return false;
     const int first = r.count;
     r.bottoms |= Bit(first);
     for (int i = 0; i < column.count; ++i) {

@@ -652,6 +652,11 @@ TEST(DeadEndTest, CraftedTables) {
       EXPECT_EQ(Explore(c.position, 20'000) == Reach::None, c.hopeless);
     }
   }
+  // More cards than a game has: no claim, and nothing read or written past the table's cards.
+  Position crowded;
+  for (Column& c : crowded.columns)
+    c = Col({MakeCard(0, S), MakeCard(1, S)}, std::vector<solver::CardValue>(7, MakeCard(5, H)));
+  EXPECT_FALSE(solver::Hopeless(crowded));
 }
 
 }  // namespace
